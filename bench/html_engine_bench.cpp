@@ -37,10 +37,12 @@ std::string TrackRows() {
   rows.reserve(static_cast<std::size_t>(kRows) * 200);
   for (int i = 1; i <= kRows; ++i) {
     const std::string n = std::to_string(i);
-    rows += "<tr><td>" + n + "</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">Track title " +
-            n + "</td><td>" + std::to_string(i % 9 + 1) + ":0" + std::to_string(i % 10) + "</td><td>Artist " +
-            std::to_string(i % 700) + "</td><td>Album " + std::to_string(i % 3000) + "</td><td>Genre " +
-            std::to_string(i % 25) + "</td><td/>";
+    rows += "<tr><td>" + n +
+            "</td><td><input type=\"checkbox\" action=\"musicselection\" "
+            "id=\"musicselection\">Track title " +
+            n + "</td><td>" + std::to_string(i % 9 + 1) + ":0" + std::to_string(i % 10) +
+            "</td><td>Artist " + std::to_string(i % 700) + "</td><td>Album " +
+            std::to_string(i % 3000) + "</td><td>Genre " + std::to_string(i % 25) + "</td><td/>";
   }
   return rows;
 }
@@ -54,14 +56,18 @@ struct Table {
     HTMLayoutLoadHtml(window, reinterpret_cast<const unsigned char*>(page.data()), page.size());
     HELEMENT root = nullptr;
     HTMLayoutGetRootElement(window, &root);
-    HTMLayoutSelectElements(root, "#TabMusicList", [](HELEMENT e, void* param) {
-      *static_cast<HELEMENT*>(param) = e;
-      return true;
-    }, &table);
+    HTMLayoutSelectElements(
+        root, "#TabMusicList",
+        [](HELEMENT e, void* param) {
+          *static_cast<HELEMENT*>(param) = e;
+          return true;
+        },
+        &table);
   }
   ~Table() { HTMLayoutDestroyWindow(window); }
   void Set(const std::string& html) {
-    HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(html.data()), html.size(), kReplaceContent);
+    HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(html.data()), html.size(),
+                            kReplaceContent);
   }
 };
 
@@ -101,7 +107,10 @@ void BM_SetElementHtml40000Rows(benchmark::State& state) {
   state.counters["resident_bytes_per_row"] = bytesPerRow;
   state.counters["html_bytes_per_row"] = static_cast<double>(rows.size()) / kRows;
 }
-BENCHMARK(BM_SetElementHtml40000Rows)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_SetElementHtml40000Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 void BM_SelectTickBoxInOneRow(benchmark::State& state) {
   Table table;
@@ -113,16 +122,22 @@ void BM_SelectTickBoxInOneRow(benchmark::State& state) {
     HTMLayoutGetNthChild(table.table, index, &row);
     index = (index + 7919) % kRows;
     HELEMENT box = nullptr;
-    HTMLayoutSelectElements(row, "[id='musicselection']", [](HELEMENT e, void* param) {
-      *static_cast<HELEMENT*>(param) = e;
-      return true;
-    }, &box);
+    HTMLayoutSelectElements(
+        row, "[id='musicselection']",
+        [](HELEMENT e, void* param) {
+          *static_cast<HELEMENT*>(param) = e;
+          return true;
+        },
+        &box);
     found += box != nullptr;
     benchmark::DoNotOptimize(box);
   }
   if (found != state.iterations()) state.SkipWithError("a row without its tick box");
 }
-BENCHMARK(BM_SelectTickBoxInOneRow)->Unit(benchmark::kNanosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_SelectTickBoxInOneRow)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 

@@ -40,13 +40,18 @@ input[type=checkbox] { vertical-align: middle; margin: 0 4px 0 0; }
 </style></head><body><div id=List><table id=TabMusicList fixedrows=1></table></div></body></html>)HTML";
 
 std::string TrackRows(int count) {
-  std::string rows = "<tr><th>#</th><th>Name</th><th>Time</th><th>Artist</th><th>Album</th><th>Genre</th><th></th></tr>";
+  std::string rows =
+      "<tr><th>#</th><th>Name</th><th>Time</th><th>Artist</th><th>Album</th><th>Genre</th><th></"
+      "th></tr>";
   rows.reserve(static_cast<std::size_t>(count) * 220);
   for (int i = 1; i <= count; ++i) {
     const std::string n = std::to_string(i);
-    rows += "<tr><td>" + n + "</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">Track title " +
-            n + " of a long album side</td><td>" + std::to_string(i % 9 + 1) + ":0" + std::to_string(i % 10) +
-            "</td><td>Artist " + std::to_string(i % 700) + "</td><td>Album " + std::to_string(i % 3000) + "</td><td>Genre " +
+    rows += "<tr><td>" + n +
+            "</td><td><input type=\"checkbox\" action=\"musicselection\" "
+            "id=\"musicselection\">Track title " +
+            n + " of a long album side</td><td>" + std::to_string(i % 9 + 1) + ":0" +
+            std::to_string(i % 10) + "</td><td>Artist " + std::to_string(i % 700) +
+            "</td><td>Album " + std::to_string(i % 3000) + "</td><td>Genre " +
             std::to_string(i % 25) + "</td><td/>";
   }
   return rows;
@@ -55,10 +60,13 @@ std::string TrackRows(int count) {
 HELEMENT Select(HLWINDOW window, const char* selector) {
   HELEMENT root = nullptr, found = nullptr;
   HTMLayoutGetRootElement(window, &root);
-  HTMLayoutSelectElements(root, selector, [](HELEMENT e, void* param) {
-    *static_cast<HELEMENT*>(param) = e;
-    return true;
-  }, &found);
+  HTMLayoutSelectElements(
+      root, selector,
+      [](HELEMENT e, void* param) {
+        *static_cast<HELEMENT*>(param) = e;
+        return true;
+      },
+      &found);
   return found;
 }
 
@@ -81,7 +89,8 @@ struct TrackList {
   TrackList& operator=(const TrackList&) = delete;
 
   void Set(const std::string& html) {
-    HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(html.data()), html.size(), kReplaceContent);
+    HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(html.data()), html.size(),
+                            kReplaceContent);
   }
   // Lays the page out (the list's content size needs every row's height); the content height.
   int Layout() {
@@ -99,7 +108,9 @@ std::size_t HeapBytes() {
 }
 
 // The rows' content height as laid out must be the rows at 20px each below the header.
-bool RightHeight(int height, int rows) { return height > rows * kRowHeight && height < rows * kRowHeight + 40; }
+bool RightHeight(int height, int rows) {
+  return height > rows * kRowHeight && height < rows * kRowHeight + 40;
+}
 
 // Memory of the layout alone: what the heap grows by when the rows, already in the document, are
 // laid out the first time. Measured before anything else has run, since boxes come from a pool
@@ -110,7 +121,8 @@ void ReportLayoutMemory(int count) {
   const std::size_t before = HeapBytes();
   const int height = list.Layout();
   const double bytes = static_cast<double>(HeapBytes()) - static_cast<double>(before);
-  std::printf("layout of %d rows: heap grows by %.1f MB, %.0f bytes per row%s\n", count, bytes / 1e6, bytes / count,
+  std::printf("layout of %d rows: heap grows by %.1f MB, %.0f bytes per row%s\n", count,
+              bytes / 1e6, bytes / count,
               RightHeight(height, count) ? "" : " (wrong content height)");
 }
 
@@ -128,7 +140,11 @@ void BM_FirstLayoutAfterRowsAreSet(benchmark::State& state) {
   if (!RightHeight(height, count)) state.SkipWithError("wrong content height");
   state.counters["rows"] = count;
 }
-BENCHMARK(BM_FirstLayoutAfterRowsAreSet)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_FirstLayoutAfterRowsAreSet)
+    ->Arg(4000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
 void BM_ScrollOnePageThenPaint(benchmark::State& state) {
@@ -155,7 +171,11 @@ void BM_ScrollOnePageThenPaint(benchmark::State& state) {
   state.counters["texts_drawn_per_paint"] = static_cast<double>(recording.Texts().size());
   state.counters["ops_per_paint"] = static_cast<double>(recording.ops().size());
 }
-BENCHMARK(BM_ScrollOnePageThenPaint)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_ScrollOnePageThenPaint)
+    ->Arg(4000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -36,15 +36,16 @@ struct SizeClassPool::Block {
   static constexpr std::size_t kWords = kMaxSlots / 64;
 
   char* slots;
-  std::size_t index;         // among its class's blocks
+  std::size_t index;  // among its class's blocks
   std::uint32_t slotSize;
   std::uint32_t reciprocal;  // 2^32 / slotSize, rounded up: offset / slotSize without a division
   std::size_t freeCount;
-  std::size_t firstWord;     // no word before this one has a free bit
+  std::size_t firstWord;  // no word before this one has a free bit
   std::uint64_t freeBits[kWords];
 
   static Block* Of(void* memory) {
-    return *reinterpret_cast<Block**>(reinterpret_cast<std::uintptr_t>(memory) & ~std::uintptr_t{kBlockSize - 1});
+    return *reinterpret_cast<Block**>(reinterpret_cast<std::uintptr_t>(memory) &
+                                      ~std::uintptr_t{kBlockSize - 1});
   }
 
   void* Take() {
@@ -72,13 +73,13 @@ SizeClassPool::~SizeClassPool() {
   for (SizeClass& sizeClass : classes_) {
     for (Block* block : sizeClass.blocks) delete block;
   }
-  for (void* chunk : chunks_) ::operator delete(chunk, std::align_val_t{kChunkSize});
+  for (void* chunk : chunks_) ::operator delete (chunk, std::align_val_t{kChunkSize});
 }
 
 char* SizeClassPool::NewRegion() {
   if (regionsLeft_ == 0) {
     chunks_.reserve(chunks_.size() + 1);
-    void* chunk = ::operator new(kChunkSize, std::align_val_t{kChunkSize});
+    void* chunk = ::operator new (kChunkSize, std::align_val_t{kChunkSize});
 #if defined(__linux__)
     madvise(chunk, kChunkSize, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
 #endif
@@ -86,7 +87,8 @@ char* SizeClassPool::NewRegion() {
     regionsLeft_ = kChunkSize / kBlockSize;
   }
   --regionsLeft_;
-  return static_cast<char*>(chunks_.back()) + (kChunkSize / kBlockSize - 1 - regionsLeft_) * kBlockSize;
+  return static_cast<char*>(chunks_.back()) +
+         (kChunkSize / kBlockSize - 1 - regionsLeft_) * kBlockSize;
 }
 
 std::size_t SizeClassPool::reserved() const {
@@ -104,13 +106,15 @@ SizeClassPool::Block* SizeClassPool::NewBlock(std::size_t sizeClass) {
   block->slots = region + kCacheLine;
   block->index = owner.blocks.size();
   block->slotSize = static_cast<std::uint32_t>((sizeClass + 1) * kGranule);
-  block->reciprocal = static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + block->slotSize - 1) / block->slotSize);
+  block->reciprocal = static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + block->slotSize - 1) /
+                                                 block->slotSize);
   const std::size_t slotCount = (kBlockSize - kCacheLine) / block->slotSize;
   block->freeCount = slotCount;
   block->firstWord = 0;
   for (std::size_t word = 0; word < Block::kWords; ++word) {
     const std::size_t first = word * 64;
-    const std::size_t inWord = first >= slotCount ? 0 : std::min<std::size_t>(64, slotCount - first);
+    const std::size_t inWord =
+        first >= slotCount ? 0 : std::min<std::size_t>(64, slotCount - first);
     block->freeBits[word] = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
   }
   owner.blocks.push_back(block.get());
@@ -121,8 +125,10 @@ void* SizeClassPool::Allocate(std::size_t size) {
   if (!pooled_ || size > kLargest) return ::operator new(size);
   const std::size_t sizeClass = ClassOf(size);
   SizeClass& owner = classes_[sizeClass];
-  while (owner.firstFree < owner.blocks.size() && owner.blocks[owner.firstFree]->freeCount == 0) ++owner.firstFree;
-  Block* block = owner.firstFree < owner.blocks.size() ? owner.blocks[owner.firstFree] : NewBlock(sizeClass);
+  while (owner.firstFree < owner.blocks.size() && owner.blocks[owner.firstFree]->freeCount == 0)
+    ++owner.firstFree;
+  Block* block =
+      owner.firstFree < owner.blocks.size() ? owner.blocks[owner.firstFree] : NewBlock(sizeClass);
   return block->Take();
 }
 

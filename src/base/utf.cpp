@@ -25,7 +25,8 @@ std::size_t WidenAscii(const char* from, std::size_t count, char16_t* to) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 8), _mm_unpackhi_epi8(chunk, zero));
   }
 #endif
-  for (; k < count && static_cast<unsigned char>(from[k]) < 0x80; ++k) to[k] = static_cast<unsigned char>(from[k]);
+  for (; k < count && static_cast<unsigned char>(from[k]) < 0x80; ++k)
+    to[k] = static_cast<unsigned char>(from[k]);
   return k;
 }
 
@@ -94,7 +95,8 @@ std::u16string DecodeUtf8(std::string_view bytes) {
       // that stays in the cache.
       char16_t wide[256];
       for (;;) {
-        const std::size_t widened = WidenAscii(bytes.data() + i, std::min(size - i, std::size(wide)), wide);
+        const std::size_t widened =
+            WidenAscii(bytes.data() + i, std::min(size - i, std::size(wide)), wide);
         out.append(wide, widened);
         i += widened;
         if (widened < std::size(wide)) break;  // at a byte beyond ASCII, or at the end

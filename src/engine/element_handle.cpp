@@ -20,7 +20,8 @@ ElementHandle ElementHandle::Adopt(HELEMENT element) {
 
 ElementHandle::ElementHandle(const ElementHandle& other) : ElementHandle(other.element_) {}
 
-ElementHandle::ElementHandle(ElementHandle&& other) noexcept : element_(std::exchange(other.element_, nullptr)) {}
+ElementHandle::ElementHandle(ElementHandle&& other) noexcept
+    : element_(std::exchange(other.element_, nullptr)) {}
 
 ElementHandle& ElementHandle::operator=(ElementHandle other) noexcept {
   std::swap(element_, other.element_);
@@ -86,7 +87,8 @@ bool KeepAll(HELEMENT element, void* param) {
 ElementHandle ElementHandle::FindById(std::u16string_view id) const {
   ElementHandle found;
   const std::u16string value(id);
-  if (element_) HTMLayoutVisitElements(element_, nullptr, "id", value.c_str(), &KeepFirst, &found, 0);
+  if (element_)
+    HTMLayoutVisitElements(element_, nullptr, "id", value.c_str(), &KeepFirst, &found, 0);
   return found;
 }
 
@@ -164,7 +166,8 @@ std::string ElementHandle::Html(bool outer) const {
 
 void ElementHandle::SetHtml(std::string_view utf8, unsigned where) const {
   if (element_) {
-    HTMLayoutSetElementHtml(element_, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), where);
+    HTMLayoutSetElementHtml(element_, reinterpret_cast<const unsigned char*>(utf8.data()),
+                            utf8.size(), where);
   }
 }
 
@@ -188,15 +191,18 @@ void ElementHandle::Delete() const {
   if (element_) HTMLayoutDeleteElement(element_);
 }
 
-void ElementHandle::SortChildren(unsigned first, unsigned last,
-                                 const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const {
+void ElementHandle::SortChildren(
+    unsigned first, unsigned last,
+    const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const {
   if (!element_) return;
   auto trampoline = [](HELEMENT a, HELEMENT b, void* param) {
-    const auto& order = *static_cast<const std::function<int(const ElementHandle&, const ElementHandle&)>*>(param);
+    const auto& order =
+        *static_cast<const std::function<int(const ElementHandle&, const ElementHandle&)>*>(param);
     return order(ElementHandle(a), ElementHandle(b));
   };
-  HTMLayoutSortElements(element_, first, last, trampoline,
-                        const_cast<std::function<int(const ElementHandle&, const ElementHandle&)>*>(&compare));
+  HTMLayoutSortElements(
+      element_, first, last, trampoline,
+      const_cast<std::function<int(const ElementHandle&, const ElementHandle&)>*>(&compare));
 }
 
 bool ElementHandle::Send(unsigned code, const ElementHandle& source, std::uintptr_t reason) const {
@@ -227,12 +233,14 @@ void ElementHandle::ReleaseCapture() const {
 
 std::optional<Rect> ElementHandle::Location(unsigned areas) const {
   Rect location;
-  if (element_ && HTMLayoutGetElementLocation(element_, &location, areas) == DomResult::kOk) return location;
+  if (element_ && HTMLayoutGetElementLocation(element_, &location, areas) == DomResult::kOk)
+    return location;
   return std::nullopt;
 }
 
 void ElementHandle::ScrollToView(bool toTop, bool smooth) const {
-  if (element_) HTMLayoutScrollToView(element_, (toTop ? kScrollToTop : 0u) | (smooth ? kScrollSmooth : 0u));
+  if (element_)
+    HTMLayoutScrollToView(element_, (toTop ? kScrollToTop : 0u) | (smooth ? kScrollSmooth : 0u));
 }
 
 void ElementHandle::SetScrollPos(Point position, bool smooth) const {

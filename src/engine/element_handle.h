@@ -65,8 +65,9 @@ class ElementHandle {
   void Insert(const ElementHandle& child, unsigned index) const;
   void Delete() const;
   // Sorts the children in [first, last) by `compare` (negative, zero, positive).
-  void SortChildren(unsigned first, unsigned last,
-                    const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const;
+  void SortChildren(
+      unsigned first, unsigned last,
+      const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const;
 
   // Events.
   bool Send(unsigned code, const ElementHandle& source, std::uintptr_t reason) const;

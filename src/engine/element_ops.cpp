@@ -34,13 +34,16 @@ void SetElementText(const ElementHandle& element, std::u16string_view text) {
 void SetElementHtmlText(const ElementHandle& element, std::u16string_view html) {
   if (!element) return;
   const std::string utf8 = EncodeUtf8(html);
-  if (utf8.empty()) element.SetText(u"");
-  else element.SetHtml(utf8, html::kReplaceContent);
+  if (utf8.empty())
+    element.SetText(u"");
+  else
+    element.SetHtml(utf8, html::kReplaceContent);
   element.SetScrollPos({0, 0}, true);
   element.Update(true);
 }
 
-std::string FormatSelector(std::string_view format, std::initializer_list<SelectorArgument> arguments) {
+std::string FormatSelector(std::string_view format,
+                           std::initializer_list<SelectorArgument> arguments) {
   std::string out;
   auto next = arguments.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -56,9 +59,12 @@ std::string FormatSelector(std::string_view format, std::initializer_list<Select
     }
     if (next == arguments.end()) continue;
     const SelectorArgument& argument = *next++;
-    if (kind == 'd' && std::holds_alternative<int>(argument)) out += EncodeUtf8(FormatDecimal(std::get<int>(argument)));
-    else if (kind == 's' && std::holds_alternative<std::string_view>(argument)) out += std::get<std::string_view>(argument);
-    else if (kind == 'S' && std::holds_alternative<std::u16string_view>(argument)) out += EncodeUtf8(std::get<std::u16string_view>(argument));
+    if (kind == 'd' && std::holds_alternative<int>(argument))
+      out += EncodeUtf8(FormatDecimal(std::get<int>(argument)));
+    else if (kind == 's' && std::holds_alternative<std::string_view>(argument))
+      out += std::get<std::string_view>(argument);
+    else if (kind == 'S' && std::holds_alternative<std::u16string_view>(argument))
+      out += EncodeUtf8(std::get<std::u16string_view>(argument));
   }
   if (out.size() > kSelectorLimit) out.resize(kSelectorLimit);
   return out;

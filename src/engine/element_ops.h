@@ -24,6 +24,7 @@ void SetElementHtmlText(const ElementHandle& element, std::u16string_view html);
 // A selector written printf-style: %s takes UTF-8 text, %S UTF-16 text, %d a number, %% a
 // percent sign. The result is cut at 2047 bytes, as the selectors of the behaviors always were.
 using SelectorArgument = std::variant<int, std::string_view, std::u16string_view>;
-std::string FormatSelector(std::string_view format, std::initializer_list<SelectorArgument> arguments);
+std::string FormatSelector(std::string_view format,
+                           std::initializer_list<SelectorArgument> arguments);
 
 }  // namespace kestrune::engine

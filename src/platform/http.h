@@ -18,7 +18,7 @@ struct HttpResponse {
   bool completed = false;  // an answer came (whatever its status)
   unsigned status = 0;     // HTTP status
   std::vector<unsigned char> body;
-  std::string error;       // why there is no answer
+  std::string error;  // why there is no answer
 };
 
 // A blocking HTTP client; the engine runs it on a worker thread.

@@ -34,7 +34,9 @@ TEST(SizeClassPool, SlotsAreAlignedDistinctAndKeepTheirContents) {
   }
   for (std::size_t i = 0; i < taken.size(); ++i) {
     const auto* bytes = static_cast<const unsigned char*>(taken[i].first);
-    ASSERT_TRUE(std::all_of(bytes, bytes + taken[i].second, [&](unsigned char b) { return b == i % 251; })) << i;
+    ASSERT_TRUE(std::all_of(bytes, bytes + taken[i].second, [&](unsigned char b) {
+      return b == i % 251;
+    })) << i;
   }
   std::sort(taken.begin(), taken.end());
   for (std::size_t i = 1; i < taken.size(); ++i) {

@@ -1,6 +1,7 @@
+#include "engine/element_handle.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/element_handle.h"
 #include "engine/element_ops.h"
 #include "html/dom/node.h"  // reference counts, to prove what each handle holds
 #include "html/host/headless_host.h"
@@ -12,9 +13,11 @@ class ElementHandleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string page =
-        "<body><div id=MainForm><span id=Status>old</span><input type=checkbox id=selectallmusic action=x>"
+        "<body><div id=MainForm><span id=Status>old</span><input type=checkbox id=selectallmusic "
+        "action=x>"
         "<table id=TabMusicList><tr><td>x</td></tr></table></div><div id=Waiting>wait</div></body>";
-    html::HTMLayoutLoadHtml(window_, reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    html::HTMLayoutLoadHtml(window_, reinterpret_cast<const unsigned char*>(page.data()),
+                            page.size());
     html::HELEMENT root = nullptr;
     html::HTMLayoutGetRootElement(window_, &root);
     root_ = ElementHandle(root);
@@ -126,10 +129,12 @@ TEST_F(ElementHandleTest, SortsChildrenThroughAComparison) {
 }
 
 TEST(FormatSelector, FillsTextsAndNumbersAndKeepsToTheLimit) {
-  EXPECT_EQ(FormatSelector("[accesskey=='%s'],[accesskey-alt=='%s']", {std::string_view("^S"), std::string_view("^S")}),
+  EXPECT_EQ(FormatSelector("[accesskey=='%s'],[accesskey-alt=='%s']",
+                           {std::string_view("^S"), std::string_view("^S")}),
             "[accesskey=='^S'],[accesskey-alt=='^S']");
-  EXPECT_EQ(FormatSelector("[name='%S'] > li:nth-child(%d) %%", {std::u16string_view(u"Straße"), 3}),
-            "[name='Straße'] > li:nth-child(3) %");
+  EXPECT_EQ(
+      FormatSelector("[name='%S'] > li:nth-child(%d) %%", {std::u16string_view(u"Straße"), 3}),
+      "[name='Straße'] > li:nth-child(3) %");
   const std::u16string huge(5000, u'x');
   EXPECT_EQ(FormatSelector("#%S", {std::u16string_view(huge)}).size(), 2047u);
   EXPECT_EQ(FormatSelector("%d %S", {std::u16string_view(u"wrong kind")}), " ");

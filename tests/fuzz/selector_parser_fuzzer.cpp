@@ -10,14 +10,16 @@
 using namespace kestrune::html;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::u16string text = kestrune::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::u16string text =
+      kestrune::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto selectors = css::ParseSelectorList(text);
   if (!selectors) return 0;
   static dom::Document* document = [] {
     auto* d = new dom::Document();
-    parse::ParseDocument(u"<body><div id=a class='x y' title='one two'><span lang=en-GB>s</span><p></p></div>"
-                         u"<ul><li>1<li class=x>2<li>3<li>4</ul><input accesskey='^S' checked></body>",
-                         *d);
+    parse::ParseDocument(
+        u"<body><div id=a class='x y' title='one two'><span lang=en-GB>s</span><p></p></div>"
+        u"<ul><li>1<li class=x>2<li>3<li>4</ul><input accesskey='^S' checked></body>",
+        *d);
     return d;
   }();
   std::size_t matched = 0;

@@ -10,12 +10,15 @@ namespace {
 class ApiTest : public PageTest {
  protected:
   void SetUp() override {
-    Load("<body><table id=list></table><div id=box><p id=first>1</p><p id=second>2</p></div></body>");
+    Load(
+        "<body><table id=list></table><div id=box><p id=first>1</p><p "
+        "id=second>2</p></div></body>");
     list_ = Find("#list");
   }
 
   void SetHtml(HELEMENT e, std::string_view html, unsigned where = kReplaceContent) {
-    ASSERT_EQ(HTMLayoutSetElementHtml(e, reinterpret_cast<const unsigned char*>(html.data()), html.size(), where),
+    ASSERT_EQ(HTMLayoutSetElementHtml(e, reinterpret_cast<const unsigned char*>(html.data()),
+                                      html.size(), where),
               DomResult::kOk);
   }
 
@@ -43,9 +46,10 @@ class ApiTest : public PageTest {
 std::string TrackRows(int count) {
   std::string rows;
   for (int i = 1; i <= count; ++i) {
-    rows += "<tr><td>" + std::to_string(i) +
-            "</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">Title " +
-            std::to_string(i) + "</td><td>3:07</td><td>Artist</td><td>Album</td><td>Genre</td><td/>";
+    rows +=
+        "<tr><td>" + std::to_string(i) +
+        "</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">Title " +
+        std::to_string(i) + "</td><td>3:07</td><td>Artist</td><td>Album</td><td>Genre</td><td/>";
   }
   return rows;
 }
@@ -86,9 +90,11 @@ TEST_F(ApiTest, InsertsHtmlInEveryModeAndWritesItBack) {
   SetHtml(box, "<i id=end></i>", kAppendAfterLast);
   SetHtml(second, "<b id=before></b>", kInsertBefore);
   SetHtml(second, "<b id=after></b>", kInsertAfter);
-  EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"start", u"first", u"before", u"second", u"after", u"end"}));
+  EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"start", u"first", u"before", u"second",
+                                                   u"after", u"end"}));
   SetHtml(second, "<u id=instead>x &amp; y</u>", kReplaceElement);
-  EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"start", u"first", u"before", u"instead", u"after", u"end"}));
+  EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"start", u"first", u"before", u"instead",
+                                                   u"after", u"end"}));
   EXPECT_EQ(Html(Find("#instead"), true), "<u id=\"instead\">x &amp; y</u>");
   EXPECT_EQ(Html(Find("#first")), "1");
 
@@ -97,7 +103,8 @@ TEST_F(ApiTest, InsertsHtmlInEveryModeAndWritesItBack) {
   unsigned count = 1;
   HTMLayoutGetChildrenCount(box, &count);
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(HTMLayoutSetElementHtml(Root(), nullptr, 0, kInsertBefore), DomResult::kInvalidParameter);  // no parent
+  EXPECT_EQ(HTMLayoutSetElementHtml(Root(), nullptr, 0, kInsertBefore),
+            DomResult::kInvalidParameter);  // no parent
 }
 
 TEST_F(ApiTest, AHeldElementOutlivesItsPlaceInTheTree) {
@@ -137,7 +144,8 @@ TEST_F(ApiTest, CreatesInsertsSortsSwapsAndDeletesElements) {
     return dom::InnerText(*a).compare(dom::InnerText(*b));
   };
   ASSERT_EQ(HTMLayoutSortElements(box, 2, 5, byText, nullptr), DomResult::kOk);
-  EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"first", u"second", u"A", u"b", u"c"}));  // ordinal: capitals first
+  EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"first", u"second", u"A", u"b",
+                                                   u"c"}));  // ordinal: capitals first
   EXPECT_EQ(HTMLayoutSortElements(box, 3, 9, byText, nullptr), DomResult::kInvalidParameter);
   HTMLayoutSwapElements(Find("#first"), Find("#c"));
   EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"c", u"second", u"A", u"b", u"first"}));
@@ -148,7 +156,8 @@ TEST_F(ApiTest, CreatesInsertsSortsSwapsAndDeletesElements) {
   EXPECT_EQ(index, 2u);
   HTMLayoutDeleteElement(Find("#A"));
   EXPECT_EQ(Ids(box), (std::vector<std::u16string>{u"c", u"first", u"second", u"b"}));
-  EXPECT_EQ(HTMLayoutInsertElement(box, Find("#b"), 0), DomResult::kInvalidParameter);  // into itself
+  EXPECT_EQ(HTMLayoutInsertElement(box, Find("#b"), 0),
+            DomResult::kInvalidParameter);  // into itself
 }
 
 TEST_F(ApiTest, VisitsAndSelectsInDocumentOrder) {
@@ -165,7 +174,8 @@ TEST_F(ApiTest, VisitsAndSelectsInDocumentOrder) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(Id(found[0]), u"first");
   found.clear();
-  HTMLayoutVisitElements(Root(), nullptr, "id", nullptr, keep, &found, 2);  // children and grandchildren only
+  HTMLayoutVisitElements(Root(), nullptr, "id", nullptr, keep, &found,
+                         2);    // children and grandchildren only
   EXPECT_EQ(found.size(), 2u);  // #list and #box under body
   found.clear();
   HTMLayoutSelectElements(Root(), "tr:nth-child(2) td:first-child, #second", keep, &found);
@@ -216,7 +226,8 @@ TEST_F(ApiTest, AnswersGeometryFromTheLayoutAndNoneForAnElementNotShown) {
   // Body margin 8; the empty table is its 2px of spacing; #first sits 12px (1em) into #box.
   HELEMENT box = Find("#box");
   Rect location;
-  ASSERT_EQ(HTMLayoutGetElementLocation(box, &location, events::kViewRelative | events::kBorderBox), DomResult::kOk);
+  ASSERT_EQ(HTMLayoutGetElementLocation(box, &location, events::kViewRelative | events::kBorderBox),
+            DomResult::kOk);
   EXPECT_EQ(location, (Rect{8, 10, 892, 70}));
   HELEMENT hit = nullptr;
   EXPECT_EQ(HTMLayoutFindElement(window_, {20, 25}, &hit), DomResult::kOk);
@@ -225,7 +236,8 @@ TEST_F(ApiTest, AnswersGeometryFromTheLayoutAndNoneForAnElementNotShown) {
   EXPECT_TRUE(State(Find("#first")) & dom::kStateHover);
 
   HTMLayoutSetStyleAttribute(box, "display", u"none");
-  EXPECT_EQ(HTMLayoutGetElementLocation(Find("#first"), &location, events::kRootRelative), DomResult::kOperationFailed);
+  EXPECT_EQ(HTMLayoutGetElementLocation(Find("#first"), &location, events::kRootRelative),
+            DomResult::kOperationFailed);
   EXPECT_EQ(HTMLayoutGetScrollInfo(box, nullptr, nullptr, nullptr), DomResult::kOperationFailed);
   EXPECT_EQ(HTMLayoutScrollToView(Find("#second"), 0), DomResult::kOperationFailed);
   EXPECT_EQ(HTMLayoutFindElement(window_, {20, 25}, &hit), DomResult::kOk);
@@ -260,7 +272,8 @@ struct EchoClient final : platform::HttpClient {
     platform::HttpResponse response;
     response.completed = true;
     response.status = request.url.find(u"missing") == std::u16string::npos ? 200 : 404;
-    const std::string text = std::string(request.post ? "POST " : "GET ") + EncodeUtf8(platform::UrlWithQuery(request)) +
+    const std::string text = std::string(request.post ? "POST " : "GET ") +
+                             EncodeUtf8(platform::UrlWithQuery(request)) +
                              (request.post ? " " + platform::EncodeForm(request.parameters) : "");
     response.body.assign(text.begin(), text.end());
     return response;
@@ -290,7 +303,8 @@ TEST_F(ApiTest, HttpAnswersArriveAsDataEventsOnTheUiThread) {
   const RequestParam form[] = {{u"opt", u"5"}, {u"name", u"a b&c"}};
   HTMLayoutHttpRequest(box, u"http://localhost/submit", events::kDataHtml, kPostAsync, form, 2);
   HTMLayoutHttpRequest(box, u"http://localhost/missing", events::kDataHtml, kGetAsync, form, 1);
-  for (int i = 0; i < 100 && arrivals.bodies.size() < 2; ++i) host_.Pump(*window_, std::chrono::milliseconds(20));
+  for (int i = 0; i < 100 && arrivals.bodies.size() < 2; ++i)
+    host_.Pump(*window_, std::chrono::milliseconds(20));
   ASSERT_EQ(arrivals.bodies.size(), 2u);
   const bool postFirst = arrivals.bodies[0].starts_with("POST");
   const std::size_t post = postFirst ? 0 : 1;

@@ -1,5 +1,7 @@
 // The cairo and Pango canvas: real text metrics, ellipsis, pictures, shapes and clipping, read
 // back from the PNG it writes.
+#include "html/canvas_cairo/cairo_canvas.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "html/canvas_cairo/cairo_canvas.h"
 #include "support/temp_folder.h"
 
 namespace kestrune::html::test {
@@ -67,18 +68,22 @@ class Pixels {
 
 // A PNG of the given size in one colour, made by cairo.
 layout::Image SolidPng(Size size, double r, double g, double b) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
   cairo_t* cairo = cairo_create(surface);
   cairo_set_source_rgb(cairo, r, g, b);
   cairo_paint(cairo);
   cairo_destroy(cairo);
   layout::Image image;
   image.size = size;
-  cairo_surface_write_to_png_stream(surface, [](void* closure, const unsigned char* data, unsigned int length) {
-    auto& bytes = *static_cast<std::vector<unsigned char>*>(closure);
-    bytes.insert(bytes.end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-  }, &image.bytes);
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        auto& bytes = *static_cast<std::vector<unsigned char>*>(closure);
+        bytes.insert(bytes.end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &image.bytes);
   cairo_surface_destroy(surface);
   return image;
 }

@@ -34,13 +34,15 @@ class CascadeTest : public ::testing::Test {
 };
 
 TEST_F(CascadeTest, OrdersBySpecificityThenSourceOrderThenImportanceAndOrigin) {
-  Load(u"<div id=a class=c style='width:40px'><span id=b class=c>x</span><p id=p style='width:5px'></p></div>",
-       u"#a { color: #010101; } div.c { color: #020202; } div { color: #030303; }"
-       u"span { color: #111111; } span { color: #222222; }"
-       u"div { width: 10px !important; }"
-       u"p { height: 7px !important; }");
-  EXPECT_EQ(Style(u"a").color, 0xFF010101u);   // the id beats later, weaker rules
-  EXPECT_EQ(Style(u"b").color, 0xFF222222u);   // equal weight: the later rule
+  Load(
+      u"<div id=a class=c style='width:40px'><span id=b class=c>x</span><p id=p "
+      u"style='width:5px'></p></div>",
+      u"#a { color: #010101; } div.c { color: #020202; } div { color: #030303; }"
+      u"span { color: #111111; } span { color: #222222; }"
+      u"div { width: 10px !important; }"
+      u"p { height: 7px !important; }");
+  EXPECT_EQ(Style(u"a").color, 0xFF010101u);     // the id beats later, weaker rules
+  EXPECT_EQ(Style(u"b").color, 0xFF222222u);     // equal weight: the later rule
   EXPECT_EQ(Style(u"a").width, Length::Px(10));  // !important beats the style attribute
   EXPECT_EQ(Style(u"p").width, Length::Px(5));   // the style attribute beats sheets
   // What the program sets wins over everything.
@@ -67,9 +69,12 @@ TEST_F(CascadeTest, InheritsOnlyInheritedPropertiesAndResolvesEmAndPercent) {
 TEST_F(CascadeTest, ExpandsShorthandsAndReadsEveryLayoutProperty) {
   Load(u"<div id=a>x</div><div id=b>y</div>",
        u"#a { margin: 1px 2px 3px; padding: 4px; border: 2px solid #00f; border-radius: 3px 5px;"
-       u" background: #fff url(bg.png) no-repeat right top; font: italic bold 14px/18px Segoe UI, Arial;"
-       u" flow: horizontal; width: 1*; height: 2*; overflow: hidden auto; position: absolute; left: 3px;"
-       u" z-index: 4; box-sizing: border-box; white-space: nowrap; text-overflow: ellipsis; text-align: center;"
+       u" background: #fff url(bg.png) no-repeat right top; font: italic bold 14px/18px Segoe UI, "
+       u"Arial;"
+       u" flow: horizontal; width: 1*; height: 2*; overflow: hidden auto; position: absolute; "
+       u"left: 3px;"
+       u" z-index: 4; box-sizing: border-box; white-space: nowrap; text-overflow: ellipsis; "
+       u"text-align: center;"
        u" vertical-align: middle; cursor: pointer; visibility: hidden; display: inline-block;"
        u" min-width: 10px; max-height: 50%; behavior: grid sortable; }"
        u"#b { border-top: 1px dashed; color: green; display: none }");
@@ -119,21 +124,25 @@ TEST_F(CascadeTest, ExpandsShorthandsAndReadsEveryLayoutProperty) {
 }
 
 TEST_F(CascadeTest, RecoversFromBrokenSheets) {
-  Load(u"<div id=a><span id=b>x</span></div>",
-       u"div { color: red; width: ; height: 5px } }} span::before { color: blue } @font-face { x: y }"
-       u" @media screen { span { color: #00ff00 } } span { width: 3px; margin: 1px 2px 3px 4px 5px }"
-       u" @unknown; div {{ broken } span { width: 4px }");
+  Load(
+      u"<div id=a><span id=b>x</span></div>",
+      u"div { color: red; width: ; height: 5px } }} span::before { color: blue } @font-face { x: y "
+      u"}"
+      u" @media screen { span { color: #00ff00 } } span { width: 3px; margin: 1px 2px 3px 4px 5px }"
+      u" @unknown; div {{ broken } span { width: 4px }");
   EXPECT_EQ(Style(u"a").color, 0xFFFF0000u);
   EXPECT_EQ(Style(u"a").height, Length::Px(5));
   EXPECT_EQ(Style(u"b").color, 0xFF00FF00u);
   EXPECT_EQ(Style(u"b").width, Length::Px(3));
   EXPECT_EQ(Style(u"b").margin[kTop], Length::Px(0));  // five values: the declaration is dropped
-  EXPECT_EQ(Style(u"a").width, Length::Auto());         // an unclosed block swallows the rest
+  EXPECT_EQ(Style(u"a").width, Length::Auto());        // an unclosed block swallows the rest
 }
 
 TEST_F(CascadeTest, RestylesOnlyWhatAChangeCanAffect) {
-  Load(u"<table id=t><tr id=r1><td id=c1>a</td><td>b</td></tr><tr id=r2><td><input id=box></td></tr></table>",
-       u"tr:current td { color: red } input:checked { width: 3px } td { color: black }");
+  Load(
+      u"<table id=t><tr id=r1><td id=c1>a</td><td>b</td></tr><tr id=r2><td><input "
+      u"id=box></td></tr></table>",
+      u"tr:current td { color: red } input:checked { width: 3px } td { color: black }");
   ById(u"box")->SetState(dom::kStateChecked);  // tested on the subject only
   styles_.Update();
   EXPECT_EQ(styles_.lastComputed(), 1u);
@@ -153,9 +162,11 @@ TEST_F(CascadeTest, RestylesOnlyWhatAChangeCanAffect) {
 }
 
 TEST_F(CascadeTest, AlikeCousinsUnderDifferentlyStyledParentsInheritFromTheirOwn) {
-  Load(u"<div id=x style='color: red'><span id=s1>a</span></div><div id=y style='color: lime'><span id=s2>b</span></div>"
-       u"<div id=z><span id=s3>c</span></div><div id=w><span id=s4>d</span></div>",
-       u"span { font-weight: bold }");
+  Load(
+      u"<div id=x style='color: red'><span id=s1>a</span></div><div id=y style='color: lime'><span "
+      u"id=s2>b</span></div>"
+      u"<div id=z><span id=s3>c</span></div><div id=w><span id=s4>d</span></div>",
+      u"span { font-weight: bold }");
   EXPECT_EQ(Style(u"s1").color, 0xFFFF0000u);
   EXPECT_EQ(Style(u"s2").color, 0xFF00FF00u);
   EXPECT_EQ(Style(u"s3").color, 0xFF000000u);
@@ -170,7 +181,8 @@ TEST_F(CascadeTest, SharesOneStyleAmongAlikeElementsAndReportsBehaviorAndVisibil
        u"td { color: blue } #panel { behavior: clock }");
   EXPECT_GE(styles_.lastShared(), 390u);
   Element* table = ById(u"t");
-  EXPECT_EQ(table->ElementAt(0)->ElementAt(0)->style(), table->ElementAt(199)->ElementAt(1)->style());
+  EXPECT_EQ(table->ElementAt(0)->ElementAt(0)->style(),
+            table->ElementAt(199)->ElementAt(1)->style());
   ASSERT_EQ(changes_.behaviors.size(), 1u);
   EXPECT_EQ(changes_.behaviors[0].get(), ById(u"panel"));
 

@@ -11,14 +11,19 @@ using events::kKeyDown;
 class ControlsTest : public PageTest {
  protected:
   void SetUp() override {
-    Load("<body><button id=b>Go</button>"
-         "<input type=checkbox id=c1><input type=checkbox id=c2 checked>"
-         "<form><input type=radio name=r id=r1 checked><input type=radio name=r id=r2><input type=radio name=r id=r3></form>"
-         "<input id=t maxlength=8><input id=ro readonly value=fixed><textarea id=area></textarea>"
-         "<select id=s><option value=a>A<option value=b selected>B<option>C</select>"
-         "<popup id=p><menu id=m><li id=one>One<li id=two>Two</menu></popup><span id=anchor>menu</span>"
-         "<a id=link href='next.htm'>next</a><div id=owner><widget type=vscrollbar id=bar></widget></div></body>");
-    HTMLayoutWindowAttachEventHandler(window_, &EventLog::Proc, &log_.Make("window"), events::kHandleBehaviorEvent);
+    Load(
+        "<body><button id=b>Go</button>"
+        "<input type=checkbox id=c1><input type=checkbox id=c2 checked>"
+        "<form><input type=radio name=r id=r1 checked><input type=radio name=r id=r2><input "
+        "type=radio name=r id=r3></form>"
+        "<input id=t maxlength=8><input id=ro readonly value=fixed><textarea id=area></textarea>"
+        "<select id=s><option value=a>A<option value=b selected>B<option>C</select>"
+        "<popup id=p><menu id=m><li id=one>One<li id=two>Two</menu></popup><span "
+        "id=anchor>menu</span>"
+        "<a id=link href='next.htm'>next</a><div id=owner><widget type=vscrollbar "
+        "id=bar></widget></div></body>");
+    HTMLayoutWindowAttachEventHandler(window_, &EventLog::Proc, &log_.Make("window"),
+                                      events::kHandleBehaviorEvent);
   }
 
   // Behavior events seen at the window, bubbling phase only.
@@ -133,7 +138,8 @@ TEST_F(ControlsTest, ATextInputEditsItsTextWithKeysAndTheClipboard) {
   EXPECT_EQ(Value(input), ControlValue::String(u"cdede123"));
 
   std::size_t changes = 0;
-  for (const auto& event : Seen()) changes += event.cmd == events::kEditValueChanged && event.he == input;
+  for (const auto& event : Seen())
+    changes += event.cmd == events::kEditValueChanged && event.he == input;
   EXPECT_EQ(changes, 13u);  // 3 + backspace + delete + 2 + cut + 2 pastes + 3 kept of 9 typed
   // Enter is not the input's: it goes on to the page (the search field relies on it).
   EXPECT_FALSE(Key(kKeyDown, events::kVkReturn));

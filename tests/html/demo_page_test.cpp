@@ -21,7 +21,8 @@ class DemoPageTest : public LayoutTest {
     HTMLayoutDestroyWindow(window_);
     window_ = HTMLayoutCreateWindow(pangoHost_);
     std::ifstream file(KESTRUNE_DEMO_PAGE, std::ios::binary);
-    const std::vector<unsigned char> html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> html((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     EXPECT_FALSE(html.empty());
     const std::u16string url = DecodeUtf8(KESTRUNE_DEMO_PAGE);
     EXPECT_EQ(HTMLayoutLoadHtmlEx(window_, html.data(), html.size(), url.c_str()), DomResult::kOk);
@@ -60,7 +61,9 @@ TEST_F(DemoPageTest, TheFrameFillsTheWindowWithFlexibleAndFixedParts) {
 }
 
 TEST_F(DemoPageTest, TheTrackTableSharesItsWidthAndScrollsUnderItsHeader) {
-  auto column = [&](int n) { return Box(("#TabMusicList th:nth-child(" + std::to_string(n) + ")").c_str()); };
+  auto column = [&](int n) {
+    return Box(("#TabMusicList th:nth-child(" + std::to_string(n) + ")").c_str());
+  };
   const Rect row = Box("#TabMusicList tr:nth-child(2)");
   int total = 0;
   for (int n = 1; n <= 7; ++n) total += column(n).width();
@@ -73,7 +76,8 @@ TEST_F(DemoPageTest, TheTrackTableSharesItsWidthAndScrollsUnderItsHeader) {
   EXPECT_EQ(row.height(), 20);
   // A heading across both columns of the small table in the side panel.
   EXPECT_EQ(Box("#Device th").width(), Box("#Device tr:nth-child(2)").width());
-  EXPECT_NEAR(Box("#Device td").width(), Box("#Device tr:nth-child(2)").width() * 0.6, 1);  // padding included
+  EXPECT_NEAR(Box("#Device td").width(), Box("#Device tr:nth-child(2)").width() * 0.6,
+              1);  // padding included
 
   Point position{};
   Rect view{};
@@ -86,7 +90,7 @@ TEST_F(DemoPageTest, TheTrackTableSharesItsWidthAndScrollsUnderItsHeader) {
   HTMLayoutSetScrollPos(table, {0, content.height}, false);
   HTMLayoutGetScrollInfo(table, &position, nullptr, nullptr);
   EXPECT_EQ(position.y, content.height - view.height());  // held at the end of the range
-  EXPECT_EQ(column(1), header);                          // the header row stays put
+  EXPECT_EQ(column(1), header);                           // the header row stays put
   const Rect last = Box("#TabMusicList tr:last-child");
   const Rect tableBox = Box("#TabMusicList", events::kViewRelative | events::kContentBox);
   EXPECT_LE(last.bottom, tableBox.bottom);
@@ -132,14 +136,17 @@ TEST_F(DemoPageTest, PicturesArePaintedInPlaceAndBackgroundsTiledInTheirBoxes) {
 
 // Runs the snapshot tool; its exit status.
 int Snapshot(const std::string& arguments) {
-  const int status = std::system((std::string(KESTRUNE_HTML_SNAPSHOT) + " " + arguments + " 2>/dev/null").c_str());
+  const int status =
+      std::system((std::string(KESTRUNE_HTML_SNAPSHOT) + " " + arguments + " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Width and height from a PNG's header chunk.
 Size PngHeaderSize(const std::vector<unsigned char>& png) {
   if (png.size() < 24 || std::string(png.begin() + 12, png.begin() + 16) != "IHDR") return {};
-  auto be32 = [&](std::size_t at) { return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 | int(png[at + 3]); };
+  auto be32 = [&](std::size_t at) {
+    return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 | int(png[at + 3]);
+  };
   return {be32(16), be32(20)};
 }
 
@@ -151,11 +158,13 @@ TEST(HtmlSnapshotTest, WritesAPngOfTheWindowsSizeOrFailsClearly) {
   ASSERT_EQ(Snapshot(page + " " + (folder / "small.png").string() + " 320 200"), 0);
   EXPECT_EQ(PngHeaderSize(kestrune::test::ReadBytes(folder / "small.png")), (Size{320, 200}));
 
-  EXPECT_EQ(Snapshot((folder / "missing.html").string() + " " + (folder / "missing.png").string()), 1);
+  EXPECT_EQ(Snapshot((folder / "missing.html").string() + " " + (folder / "missing.png").string()),
+            1);
   EXPECT_FALSE(std::filesystem::exists(folder / "missing.png"));
   EXPECT_EQ(Snapshot(page + " " + (folder / "bad.png").string() + " 0 200"), 2);
   EXPECT_EQ(Snapshot(page), 2);
-  EXPECT_EQ(Snapshot(folder.path().string() + " " + (folder / "folder.png").string()), 1);  // a folder, not a page
+  EXPECT_EQ(Snapshot(folder.path().string() + " " + (folder / "folder.png").string()),
+            1);  // a folder, not a page
   EXPECT_EQ(Snapshot(page + " " + (folder / "none" / "out.png").string()), 1);  // no such folder
 }
 

@@ -14,14 +14,17 @@ constexpr unsigned kProbeEvent = events::kFirstApplicationEventCode + 1;
 class EventsTest : public PageTest {
  protected:
   void SetUp() override {
-    Load("<body><div id=outer><span id=inner>x</span></div><div id=form><button id=b>B</button></div>"
-         "<input id=one><input id=two></body>");
+    Load(
+        "<body><div id=outer><span id=inner>x</span></div><div id=form><button "
+        "id=b>B</button></div>"
+        "<input id=one><input id=two></body>");
     outer_ = Find("#outer");
     inner_ = Find("#inner");
   }
 
   void AttachProbe(HELEMENT e, EventLog::Probe& probe, unsigned subscription = kHandleAll) {
-    ASSERT_EQ(HTMLayoutAttachEventHandlerEx(e, &EventLog::Proc, &probe, subscription), DomResult::kOk);
+    ASSERT_EQ(HTMLayoutAttachEventHandlerEx(e, &EventLog::Proc, &probe, subscription),
+              DomResult::kOk);
   }
 
   EventLog log_;
@@ -45,10 +48,12 @@ TEST_F(EventsTest, SinksFromTheWindowToTheTargetThenBubblesBack) {
   HTMLayoutSendEvent(inner_, kProbeEvent, inner_, 7, &handled);
   EXPECT_FALSE(handled);
   const unsigned g = kHandleBehaviorEvent;
-  EXPECT_EQ(log_.entries, (std::vector<std::string>{
-                              Entry("window", g, kProbeEvent | kSinking), Entry("outer", g, kProbeEvent | kSinking),
-                              Entry("inner", g, kProbeEvent | kSinking), Entry("inner", g, kProbeEvent),
-                              Entry("outer", g, kProbeEvent), Entry("window", g, kProbeEvent)}));
+  EXPECT_EQ(
+      log_.entries,
+      (std::vector<std::string>{
+          Entry("window", g, kProbeEvent | kSinking), Entry("outer", g, kProbeEvent | kSinking),
+          Entry("inner", g, kProbeEvent | kSinking), Entry("inner", g, kProbeEvent),
+          Entry("outer", g, kProbeEvent), Entry("window", g, kProbeEvent)}));
   EXPECT_EQ(log_.elements.front(), Root());  // a window handler sees the root as its element
   EXPECT_EQ(log_.elements[1], outer_);
   EXPECT_EQ(log_.behaviorEvents.back().heTarget, inner_);
@@ -64,7 +69,9 @@ TEST_F(EventsTest, AHandledEventGoesNoFurther) {
   bool handled = false;
   HTMLayoutSendEvent(inner_, kProbeEvent, inner_, 0, &handled);
   EXPECT_TRUE(handled);
-  EXPECT_EQ(log_.entries, (std::vector<std::string>{Entry("outer", kHandleBehaviorEvent, kProbeEvent | kSinking)}));
+  EXPECT_EQ(
+      log_.entries,
+      (std::vector<std::string>{Entry("outer", kHandleBehaviorEvent, kProbeEvent | kSinking)}));
 
   outer.handleSinking = false;
   EventLog::Probe& innerStops = log_.Make("inner2");
@@ -72,7 +79,8 @@ TEST_F(EventsTest, AHandledEventGoesNoFurther) {
   AttachProbe(inner_, innerStops, kHandleBehaviorEvent);
   log_.entries.clear();
   HTMLayoutSendEvent(inner_, kProbeEvent, inner_, 0, &handled);
-  EXPECT_EQ(log_.entries.back(), Entry("inner2", kHandleBehaviorEvent, kProbeEvent));  // outer never bubbles
+  EXPECT_EQ(log_.entries.back(),
+            Entry("inner2", kHandleBehaviorEvent, kProbeEvent));  // outer never bubbles
 }
 
 // A handler that, while an event runs, posts one event and sends another.
@@ -159,14 +167,16 @@ TEST_F(EventsTest, BehaviorsAreAttachedAndDetachedAsTheirNamesComeAndGo) {
   HTMLayoutSetCallback(window_, &Answer::Callback, &answer);
   Load("<style>.p { behavior: probe }</style><div id=a class=p>x</div><div id=b>y</div>");
   const unsigned init = events::kHandleInitialization;
-  EXPECT_EQ(log_.entries, (std::vector<std::string>{Entry("probe", init, events::kBehaviorAttach)}));
+  EXPECT_EQ(log_.entries,
+            (std::vector<std::string>{Entry("probe", init, events::kBehaviorAttach)}));
   HELEMENT a = Find("#a");
   HELEMENT b = Find("#b");
   HTMLayoutSetAttributeByName(a, "class", nullptr);
   HTMLayoutSetAttributeByName(b, "class", u"p");
-  EXPECT_EQ(log_.entries, (std::vector<std::string>{Entry("probe", init, events::kBehaviorAttach),
-                                                     Entry("probe", init, events::kBehaviorDetach),
-                                                     Entry("probe", init, events::kBehaviorAttach)}));
+  EXPECT_EQ(log_.entries,
+            (std::vector<std::string>{Entry("probe", init, events::kBehaviorAttach),
+                                      Entry("probe", init, events::kBehaviorDetach),
+                                      Entry("probe", init, events::kBehaviorAttach)}));
   EXPECT_EQ(log_.elements.back(), b);
   HTMLayoutDeleteElement(b);
   EXPECT_EQ(log_.entries.back(), Entry("probe", init, events::kBehaviorDetach));
@@ -185,10 +195,11 @@ TEST_F(EventsTest, FocusMovesWithClicksAndTellsBothSidesAboutTheOther) {
   EXPECT_FALSE(State(one) & dom::kStateFocus);
   EXPECT_TRUE(State(two) & dom::kStateFocus);
   const unsigned f = events::kHandleFocus;
-  ASSERT_EQ(log_.entries, (std::vector<std::string>{Entry("window", f, events::kFocusLost | kSinking),
-                                                     Entry("window", f, events::kFocusLost),
-                                                     Entry("window", f, events::kFocusGot | kSinking),
-                                                     Entry("window", f, events::kFocusGot)}));
+  ASSERT_EQ(log_.entries,
+            (std::vector<std::string>{Entry("window", f, events::kFocusLost | kSinking),
+                                      Entry("window", f, events::kFocusLost),
+                                      Entry("window", f, events::kFocusGot | kSinking),
+                                      Entry("window", f, events::kFocusGot)}));
   EXPECT_EQ(log_.focusTargets[0], two);  // lost: the element that gets the focus
   EXPECT_EQ(log_.focusTargets[2], one);  // got: the element that had it
   // Tab moves on in document order.
@@ -215,7 +226,8 @@ TEST_F(EventsTest, ADisabledSubtreeTakesNoInput) {
   ASSERT_FALSE(log_.behaviorEvents.empty());
   EXPECT_EQ(log_.behaviorEvents.back().cmd, events::kButtonClick);
   EXPECT_EQ(HTMLayoutCallBehaviorMethod(button, &click), DomResult::kOk);
-  EXPECT_EQ(HTMLayoutCallBehaviorMethod(outer_, &click), DomResult::kOkNotHandled);  // no control there
+  EXPECT_EQ(HTMLayoutCallBehaviorMethod(outer_, &click),
+            DomResult::kOkNotHandled);  // no control there
 }
 
 TEST_F(EventsTest, MouseEnterAndLeaveFollowThePointerAndSetHover) {
@@ -227,10 +239,13 @@ TEST_F(EventsTest, MouseEnterAndLeaveFollowThePointerAndSetHover) {
   Mouse(events::kMouseMove, Find("#one"));
   EXPECT_FALSE(State(outer_) & dom::kStateHover);
   const unsigned m = events::kHandleMouse;
-  EXPECT_EQ(log_.entries, (std::vector<std::string>{
-                              Entry("outer", m, events::kMouseEnter | kSinking), Entry("outer", m, events::kMouseEnter),
-                              Entry("outer", m, events::kMouseMove | kSinking), Entry("outer", m, events::kMouseMove),
-                              Entry("outer", m, events::kMouseLeave | kSinking), Entry("outer", m, events::kMouseLeave)}));
+  EXPECT_EQ(
+      log_.entries,
+      (std::vector<std::string>{
+          Entry("outer", m, events::kMouseEnter | kSinking), Entry("outer", m, events::kMouseEnter),
+          Entry("outer", m, events::kMouseMove | kSinking), Entry("outer", m, events::kMouseMove),
+          Entry("outer", m, events::kMouseLeave | kSinking),
+          Entry("outer", m, events::kMouseLeave)}));
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ TEST_F(LayoutTest, AClickInATextFieldPutsTheCaretAtTheNearestCharacter) {
 }
 
 TEST_F(LayoutTest, AScrollBarWidgetStepsAndDragsAndTellsItsOwner) {
-  Load(R"(<body style="margin:0"><div id=owner><widget id=bar type=vscrollbar style="height:116px"></widget></div></body>)");
+  Load(
+      R"(<body style="margin:0"><div id=owner><widget id=bar type=vscrollbar style="height:116px"></widget></div></body>)");
   HELEMENT bar = Find("#bar");
   events::ScrollBarValueParams set{};
   set.methodId = events::kScrollBarSetValue;
@@ -149,19 +150,23 @@ TEST_F(LayoutTest, AScrollBarWidgetStepsAndDragsAndTellsItsOwner) {
 }
 
 TEST_F(LayoutTest, AChangeAsksToRepaintOnlyTheAreaItTouches) {
-  Load(R"(<body style="margin:0; font-size:10px"><style>tr:current td { background-color: blue }</style>
+  Load(
+      R"(<body style="margin:0; font-size:10px"><style>tr:current td { background-color: blue }</style>
     <div id=list style="width:300px; height:100px; overflow:auto; margin-top:50px">
     <table id=t style="width:100%; border-spacing:0"><tr id=a><td>a</td></tr><tr id=b><td>b</td></tr></table></div></body>)");
   Paint();
   host_.ForgetInvalid();
   HTMLayoutSetElementState(Find("#b"), dom::kStateCurrent, 0, false);
   ASSERT_FALSE(host_.invalidated().empty());
-  for (const Rect& area : host_.invalidated()) EXPECT_EQ(area, (Rect{0, 62, 300, 74})) << "row b only";
+  for (const Rect& area : host_.invalidated())
+    EXPECT_EQ(area, (Rect{0, 62, 300, 74})) << "row b only";
   host_.ForgetInvalid();
   const std::string rows = "<tr><td>x</td></tr><tr><td>y</td></tr><tr><td>z</td></tr>";
-  HTMLayoutSetElementHtml(Find("#t"), reinterpret_cast<const unsigned char*>(rows.data()), rows.size(), kReplaceContent);
+  HTMLayoutSetElementHtml(Find("#t"), reinterpret_cast<const unsigned char*>(rows.data()),
+                          rows.size(), kReplaceContent);
   ASSERT_FALSE(host_.invalidated().empty());
-  for (const Rect& area : host_.invalidated()) EXPECT_EQ(area, (Rect{0, 50, 300, 150})) << "the list's box";
+  for (const Rect& area : host_.invalidated())
+    EXPECT_EQ(area, (Rect{0, 50, 300, 150})) << "the list's box";
 
   // "Redraw at once": the host paints before the call returns.
   paint::RecordingCanvas canvas({900, 623});
@@ -185,22 +190,26 @@ bool DrawOwnContent(void* tag, HELEMENT, unsigned group, void* params) {
   static_cast<std::vector<unsigned>*>(tag)->push_back(draw.cmd);
   if (draw.cmd != events::kDrawContent) return false;
   auto& canvas = *static_cast<paint::Canvas*>(draw.canvas);
-  canvas.DrawLine({draw.area.left, draw.area.top}, {draw.area.right, draw.area.bottom}, 3, canvas.TextColor());
+  canvas.DrawLine({draw.area.left, draw.area.top}, {draw.area.right, draw.area.bottom}, 3,
+                  canvas.TextColor());
   return true;
 }
 
 TEST_F(DrawTest, AnElementThatDrawsItsContentReplacesTheEnginesAndKeepsItsBackground) {
-  Load(R"(<body style="margin:0; font-size:10px"><div id=clock style="width:100px; height:60px; padding:5px;
+  Load(
+      R"(<body style="margin:0; font-size:10px"><div id=clock style="width:100px; height:60px; padding:5px;
     background-color:white; color:red">text under</div></body>)");
   HTMLayoutAttachEventHandlerEx(Find("#clock"), &DrawOwnContent, &layers_, events::kHandleDraw);
   const auto canvas = Paint();
-  EXPECT_EQ(layers_, (std::vector<unsigned>{events::kDrawBackground, events::kDrawContent, events::kDrawForeground}));
+  EXPECT_EQ(layers_, (std::vector<unsigned>{events::kDrawBackground, events::kDrawContent,
+                                            events::kDrawForeground}));
   EXPECT_EQ(canvas.FindText(u"text under"), nullptr);
   bool line = false, background = false;
   for (const auto& op : canvas.ops()) {
-    background |= op.kind == paint::RecordingCanvas::Op::Kind::kFillRect && op.rect == Rect{0, 0, 110, 70};
-    line |= op.kind == paint::RecordingCanvas::Op::Kind::kLine && op.from == Point{5, 5} && op.to == Point{105, 65} &&
-            op.color == 0xFFFF0000 && op.width == 3;
+    background |=
+        op.kind == paint::RecordingCanvas::Op::Kind::kFillRect && op.rect == Rect{0, 0, 110, 70};
+    line |= op.kind == paint::RecordingCanvas::Op::Kind::kLine && op.from == Point{5, 5} &&
+            op.to == Point{105, 65} && op.color == 0xFFFF0000 && op.width == 3;
   }
   EXPECT_TRUE(background);
   EXPECT_TRUE(line);

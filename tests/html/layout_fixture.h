@@ -22,7 +22,8 @@ class LayoutTest : public PageTest {
 
   bool Laid(const char* selector) {
     Rect rect;
-    return HTMLayoutGetElementLocation(Find(selector), &rect, events::kViewRelative | events::kBorderBox) == DomResult::kOk;
+    return HTMLayoutGetElementLocation(
+               Find(selector), &rect, events::kViewRelative | events::kBorderBox) == DomResult::kOk;
   }
 
   HELEMENT At(int x, int y) {
@@ -44,7 +45,8 @@ class LayoutTest : public PageTest {
   }
 
   void Press(int x, int y) {
-    HTMLayoutMouseInput(window_, {events::kMouseDown, {x, y}, events::kMainMouseButton, 0, nullptr});
+    HTMLayoutMouseInput(window_,
+                        {events::kMouseDown, {x, y}, events::kMainMouseButton, 0, nullptr});
     Pump();
   }
 

@@ -25,7 +25,7 @@ TEST_F(LayoutTest, BlocksStackWithTheirMarginsBordersPaddingsAndWidths) {
   EXPECT_EQ(Box("#a", events::kViewRelative | events::kMarginBox), (Rect{0, 0, 900, 84}));
   // The 10px margin below #a and none above #b collapse into 10px; auto margins centre #b.
   EXPECT_EQ(Box("#b"), (Rect{350, 84, 550, 94}));
-  EXPECT_EQ(Box("#c"), (Rect{0, 94, 500, 104}));  // 50% is 450, the minimum wins
+  EXPECT_EQ(Box("#c"), (Rect{0, 94, 500, 104}));   // 50% is 450, the minimum wins
   EXPECT_EQ(Box("#d"), (Rect{0, 100, 100, 110}));  // a negative margin pulls it up
 }
 
@@ -43,7 +43,8 @@ two  three</div>
   EXPECT_EQ(Box("#pre").height(), 20);
   EXPECT_EQ(Box("#tall").height(), 30);
   const auto canvas = Paint();
-  EXPECT_EQ(TextsOf(canvas), (Texts{u"aaaa bbbb", u"cccc dddd", u"abcd", u"ab", u"one", u"two  three", u"x"}));
+  EXPECT_EQ(TextsOf(canvas),
+            (Texts{u"aaaa bbbb", u"cccc dddd", u"abcd", u"ab", u"one", u"two  three", u"x"}));
   EXPECT_EQ(canvas.FindText(u"cccc dddd")->rect, (Rect{0, 10, 45, 20}));
   EXPECT_EQ(canvas.FindText(u"abcd")->rect.left, 40);  // (100 - 20) / 2
   EXPECT_EQ(canvas.FindText(u"ab")->rect.left, 90);
@@ -65,7 +66,8 @@ TEST_F(LayoutTest, UnwrappedTextIsCutWithAnEllipsisAtTheEdgeOfItsBox) {
 }
 
 TEST_F(LayoutTest, InlineBlocksAndImagesSitOnTheLineByTheirVerticalAlignment) {
-  Load(R"(<body style="margin:0; font-size:10px"><div id=line>ab<span id=box style="display:inline-block; width:20px; height:30px"></span>
+  Load(
+      R"(<body style="margin:0; font-size:10px"><div id=line>ab<span id=box style="display:inline-block; width:20px; height:30px"></span>
     <span id=mid style="display:inline-block; width:10px; height:6px; vertical-align:middle"></span><b id=bold>cd</b></div></body>)");
   // The 30px box sits on the baseline: the line is its height plus the text's descent.
   EXPECT_EQ(Box("#line").height(), 32);
@@ -88,7 +90,8 @@ TEST_F(LayoutTest, PercentageAndFlexibleHeightsShareAVerticalFlow) {
 }
 
 TEST_F(LayoutTest, FlexibleHeightsLeaveRoomForLinesAndCollapsedMargins) {
-  Load(R"(<body style="margin:0; font-size:10px"><div id=col style="height:100px; flow:vertical">a line
+  Load(
+      R"(<body style="margin:0; font-size:10px"><div id=col style="height:100px; flow:vertical">a line
     <div id=g1 style="height:10px; margin-bottom:8px"></div><div id=g2 style="height:1*; margin-bottom:6px"></div>
     <div id=g3 style="height:10px; margin-top:4px"></div></div></body>)");
   // The line takes 10px, the boxes 20px, the margins 8px and 6px (6 and 4 collapse): 1* is 56px.
@@ -144,7 +147,8 @@ TEST_F(LayoutTest, DisplayNoneTakesNoRoomWhileHiddenKeepsItsRoomButDrawsAndTakes
 }
 
 TEST_F(LayoutTest, TextInputsAreOneLineHighEvenEmptyAndShowTheirCaretWhenFocused) {
-  Load(R"(<body style="margin:0; font-size:10px"><input id=empty><input id=full value="hello"></body>)");
+  Load(
+      R"(<body style="margin:0; font-size:10px"><input id=empty><input id=full value="hello"></body>)");
   // 150px wide, padding 2px 3px and a 1px border around one 10px line.
   EXPECT_EQ(Box("#empty"), (Rect{0, 0, 158, 16}));
   EXPECT_EQ(Box("#full").height(), 16);
@@ -155,7 +159,8 @@ TEST_F(LayoutTest, TextInputsAreOneLineHighEvenEmptyAndShowTheirCaretWhenFocused
   // The caret stands after the last character: a 1px rectangle in the text colour.
   bool caret = false;
   for (const auto& op : canvas.ops()) {
-    caret |= op.kind == paint::RecordingCanvas::Op::Kind::kFillRect && op.rect.width() == 1 && op.rect.left == text->rect.right;
+    caret |= op.kind == paint::RecordingCanvas::Op::Kind::kFillRect && op.rect.width() == 1 &&
+             op.rect.left == text->rect.right;
   }
   EXPECT_TRUE(caret);
 }

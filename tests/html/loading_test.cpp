@@ -18,7 +18,8 @@ struct FileServer {
   bool answerWithOutData = false;
   int completes = 0;
 
-  static std::intptr_t Callback(unsigned message, std::uintptr_t, std::intptr_t lParam, void* context) {
+  static std::intptr_t Callback(unsigned message, std::uintptr_t, std::intptr_t lParam,
+                                void* context) {
     auto& self = *static_cast<FileServer*>(context);
     EXPECT_EQ(message, host::kWmNotify);
     auto* header = reinterpret_cast<host::NotificationHeader*>(lParam);
@@ -49,15 +50,21 @@ class LoadingTest : public PageTest {
 };
 
 TEST_F(LoadingTest, AsksForEverySheetAndImageByTheUrlThePageWrites) {
-  server_.files[u"styles/main.css"] = "@import 'more.css'; p { color: #00ff00; background-image: url(img/bg.png) }";
+  server_.files[u"styles/main.css"] =
+      "@import 'more.css'; p { color: #00ff00; background-image: url(img/bg.png) }";
   server_.files[u"styles/more.css"] = "span { color: #0000ff }";
   server_.files[u"images/logo.png"] = "PNG";
-  Load("<html><head><link rel=\"stylesheet\" href=\"styles/main.css\"><link rel=icon href=x.ico></head>"
-       "<body><p id=p>a</p><span id=s>b</span><img src=\"images/logo.png\"><img src=\"images/missing.png\"></body></html>");
-  EXPECT_EQ(server_.requested, (std::vector<std::u16string>{u"styles/main.css", u"styles/more.css", u"styles/img/bg.png",
-                                                            u"images/logo.png", u"images/missing.png"}));
-  EXPECT_EQ(server_.types, (std::vector<unsigned>{events::kDataStyle, events::kDataStyle, events::kDataImage,
-                                                  events::kDataImage, events::kDataImage}));
+  Load(
+      "<html><head><link rel=\"stylesheet\" href=\"styles/main.css\"><link rel=icon "
+      "href=x.ico></head>"
+      "<body><p id=p>a</p><span id=s>b</span><img src=\"images/logo.png\"><img "
+      "src=\"images/missing.png\"></body></html>");
+  EXPECT_EQ(server_.requested, (std::vector<std::u16string>{
+                                   u"styles/main.css", u"styles/more.css", u"styles/img/bg.png",
+                                   u"images/logo.png", u"images/missing.png"}));
+  EXPECT_EQ(server_.types,
+            (std::vector<unsigned>{events::kDataStyle, events::kDataStyle, events::kDataImage,
+                                   events::kDataImage, events::kDataImage}));
   EXPECT_EQ(ColorOf(Find("#p")), 0xFF00FF00u);
   EXPECT_EQ(ColorOf(Find("#s")), 0xFF0000FFu);
   EXPECT_EQ(Find("#p")->style()->backgroundImage, u"styles/img/bg.png");
@@ -72,9 +79,11 @@ TEST_F(LoadingTest, AsksForTheImagesOfHtmlSetIntoAnElementOnce) {
   Load("<body><div id=d></div></body>");
   server_.requested.clear();
   auto set = [&](const std::string& html, unsigned where) {
-    HTMLayoutSetElementHtml(Find("#d"), reinterpret_cast<const unsigned char*>(html.data()), html.size(), where);
+    HTMLayoutSetElementHtml(Find("#d"), reinterpret_cast<const unsigned char*>(html.data()),
+                            html.size(), where);
   };
-  set("<span><IMG src=a.png></span><p>no image here: &lt;img</p><img src=b.png><img>", kReplaceContent);
+  set("<span><IMG src=a.png></span><p>no image here: &lt;img</p><img src=b.png><img>",
+      kReplaceContent);
   EXPECT_EQ(server_.requested, (std::vector<std::u16string>{u"a.png", u"b.png"}));
   ASSERT_NE(window_->Resource(u"a.png"), nullptr);
   set("<img src=a.png><b><img src=c.png></b>", kAppendAfterLast);  // a.png is held already
@@ -84,7 +93,8 @@ TEST_F(LoadingTest, AsksForTheImagesOfHtmlSetIntoAnElementOnce) {
 TEST_F(LoadingTest, AcceptsAnAnswerInTheNotificationItself) {
   server_.answerWithOutData = true;
   server_.files[u"a.css"] = "b { color: red }";
-  Load("<link rel=stylesheet href=a.css><style>i { color: blue }</style><b id=b>x</b><i id=i>y</i>");
+  Load(
+      "<link rel=stylesheet href=a.css><style>i { color: blue }</style><b id=b>x</b><i id=i>y</i>");
   EXPECT_EQ(ColorOf(Find("#b")), 0xFFFF0000u);
   EXPECT_EQ(ColorOf(Find("#i")), 0xFF0000FFu);
 }
@@ -92,10 +102,12 @@ TEST_F(LoadingTest, AcceptsAnAnswerInTheNotificationItself) {
 TEST_F(LoadingTest, LoadsFilesItselfRelativeToTheDocumentWhenTheProgramHasNone) {
   kestrune::test::TempFolder folder;
   std::filesystem::create_directories(folder / "css");
-  kestrune::test::WriteBytes(folder / "css" / "page.css", {'u', '{', 'c', 'o', 'l', 'o', 'r', ':', 'r', 'e', 'd', '}'});
+  kestrune::test::WriteBytes(folder / "css" / "page.css",
+                             {'u', '{', 'c', 'o', 'l', 'o', 'r', ':', 'r', 'e', 'd', '}'});
   const std::string page = "<link rel=stylesheet href='css/page.css'><u id=u>x</u>";
   const std::u16string base = TextFromPath(folder / "page.htm");
-  HTMLayoutLoadHtmlEx(window_, reinterpret_cast<const unsigned char*>(page.data()), page.size(), base.c_str());
+  HTMLayoutLoadHtmlEx(window_, reinterpret_cast<const unsigned char*>(page.data()), page.size(),
+                      base.c_str());
   EXPECT_EQ(server_.requested.size(), 1u);
   EXPECT_EQ(ColorOf(Find("#u")), 0xFFFF0000u);
 
@@ -115,7 +127,8 @@ TEST_F(LoadingTest, OffersBehaviorsToTheProgramFirstAndFallsBackToBuiltInControl
       if (header->code != host::kNotifyAttachBehavior) return 0;
       auto* attach = reinterpret_cast<host::AttachBehaviorNotification*>(header);
       static_cast<Program*>(context)->asked.emplace_back(attach->behaviorName);
-      if (std::string(attach->behaviorName) == "hyperlink" || std::string(attach->behaviorName) == "grid") {
+      if (std::string(attach->behaviorName) == "hyperlink" ||
+          std::string(attach->behaviorName) == "grid") {
         attach->elementProc = &Handler;
         attach->elementTag = context;
         attach->elementEvents = events::kHandleMouse;
@@ -124,9 +137,12 @@ TEST_F(LoadingTest, OffersBehaviorsToTheProgramFirstAndFallsBackToBuiltInControl
     }
   } program;
   HTMLayoutSetCallback(window_, &Program::Callback, &program);
-  Load("<style>table { behavior: grid } #x { behavior: button unknown-one }</style>"
-       "<table id=t><tr><td>1</td></tr></table><a id=a href=x>link</a><div id=x>x</div><input type=checkbox id=c>");
-  EXPECT_EQ(program.asked, (std::vector<std::string>{"grid", "hyperlink", "button", "unknown-one", "checkbox"}));
+  Load(
+      "<style>table { behavior: grid } #x { behavior: button unknown-one }</style>"
+      "<table id=t><tr><td>1</td></tr></table><a id=a href=x>link</a><div id=x>x</div><input "
+      "type=checkbox id=c>");
+  EXPECT_EQ(program.asked,
+            (std::vector<std::string>{"grid", "hyperlink", "button", "unknown-one", "checkbox"}));
   unsigned type = 99;
   HTMLayoutControlGetType(Find("#a"), &type);
   EXPECT_EQ(type, controls::kCtlUnknown);  // the program's hyperlink, not the engine's

@@ -30,7 +30,9 @@ class PageTest : public ::testing::Test {
   void TearDown() override { HTMLayoutDestroyWindow(window_); }
 
   void Load(std::string_view utf8) {
-    ASSERT_EQ(HTMLayoutLoadHtml(window_, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()), DomResult::kOk);
+    ASSERT_EQ(HTMLayoutLoadHtml(window_, reinterpret_cast<const unsigned char*>(utf8.data()),
+                                utf8.size()),
+              DomResult::kOk);
   }
 
   HELEMENT Root() {
@@ -41,10 +43,13 @@ class PageTest : public ::testing::Test {
 
   HELEMENT Find(const char* selector, HELEMENT under = nullptr) {
     HELEMENT found = nullptr;
-    HTMLayoutSelectElements(under ? under : Root(), selector, [](HELEMENT e, void* param) {
-      *static_cast<HELEMENT*>(param) = e;
-      return true;
-    }, &found);
+    HTMLayoutSelectElements(
+        under ? under : Root(), selector,
+        [](HELEMENT e, void* param) {
+          *static_cast<HELEMENT*>(param) = e;
+          return true;
+        },
+        &found);
     return found;
   }
 
@@ -110,25 +115,41 @@ struct EventLog {
     auto& probe = *static_cast<Probe*>(tag);
     unsigned cmd = 0;
     switch (group) {
-      case events::kHandleInitialization: cmd = static_cast<events::InitializationParams*>(params)->cmd; break;
-      case events::kHandleMouse: cmd = static_cast<events::MouseParams*>(params)->cmd; break;
-      case events::kHandleKey: cmd = static_cast<events::KeyParams*>(params)->cmd; break;
-      case events::kHandleFocus: cmd = static_cast<events::FocusParams*>(params)->cmd; break;
-      case events::kHandleScroll: cmd = static_cast<events::ScrollParams*>(params)->cmd; break;
+      case events::kHandleInitialization:
+        cmd = static_cast<events::InitializationParams*>(params)->cmd;
+        break;
+      case events::kHandleMouse:
+        cmd = static_cast<events::MouseParams*>(params)->cmd;
+        break;
+      case events::kHandleKey:
+        cmd = static_cast<events::KeyParams*>(params)->cmd;
+        break;
+      case events::kHandleFocus:
+        cmd = static_cast<events::FocusParams*>(params)->cmd;
+        break;
+      case events::kHandleScroll:
+        cmd = static_cast<events::ScrollParams*>(params)->cmd;
+        break;
       case events::kHandleBehaviorEvent: {
         auto& event = *static_cast<events::BehaviorEventParams*>(params);
         cmd = event.cmd;
         probe.log->behaviorEvents.push_back(event);
         break;
       }
-      case events::kHandleTimer: cmd = static_cast<unsigned>(static_cast<events::TimerParams*>(params)->timerId); break;
-      default: break;
+      case events::kHandleTimer:
+        cmd = static_cast<unsigned>(static_cast<events::TimerParams*>(params)->timerId);
+        break;
+      default:
+        break;
     }
-    probe.log->entries.push_back(probe.name + ":" + std::to_string(group) + ":" + std::to_string(cmd));
+    probe.log->entries.push_back(probe.name + ":" + std::to_string(group) + ":" +
+                                 std::to_string(cmd));
     probe.log->elements.push_back(element);
-    if (group == events::kHandleFocus) probe.log->focusTargets.push_back(static_cast<events::FocusParams*>(params)->target);
+    if (group == events::kHandleFocus)
+      probe.log->focusTargets.push_back(static_cast<events::FocusParams*>(params)->target);
     const bool sinking = (cmd & events::kSinking) != 0;
-    return group != events::kHandleInitialization && (sinking ? probe.handleSinking : probe.handleBubbling);
+    return group != events::kHandleInitialization &&
+           (sinking ? probe.handleSinking : probe.handleBubbling);
   }
 
   Probe& Make(std::string name) {

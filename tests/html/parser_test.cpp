@@ -9,7 +9,8 @@ namespace {
 
 using dom::Element;
 
-std::vector<dom::Ref<dom::Node>> Fragment(std::u16string_view html, dom::Atom context = dom::kAtomDiv) {
+std::vector<dom::Ref<dom::Node>> Fragment(std::u16string_view html,
+                                          dom::Atom context = dom::kAtomDiv) {
   return ParseFragment(html, context);
 }
 
@@ -19,7 +20,8 @@ std::u16string Tag(const Element* e) { return dom::NameOf(e->tag()); }
 
 TEST(HtmlParser, TrackRowsWithoutEndTagsGiveSevenCellsEach) {
   const std::u16string row =
-      u"<tr><td>1</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">Title</td>"
+      u"<tr><td>1</td><td><input type=\"checkbox\" action=\"musicselection\" "
+      u"id=\"musicselection\">Title</td>"
       u"<td>3:07</td><td>Artist</td><td>Album</td><td>Genre</td><td/>";
   auto rows = Fragment(row + row + row, dom::kAtomTable);
   ASSERT_EQ(rows.size(), 3u);
@@ -73,15 +75,17 @@ TEST(HtmlParser, IgnoresStrayEndTagsAndClosesWhatIsLeftOpen) {
 }
 
 TEST(HtmlParser, DecodesCharacterReferencesAndKeepsBrokenOnesAsText) {
-  auto nodes = Fragment(u"a&amp;b&lt;&gt;&quot;&apos;&nbsp;&#65;&#x42;&#x1F600;&bogus;&#;&amp<i title='&lt;&#38;'>");
+  auto nodes = Fragment(
+      u"a&amp;b&lt;&gt;&quot;&apos;&nbsp;&#65;&#x42;&#x1F600;&bogus;&#;&amp<i title='&lt;&#38;'>");
   const std::u16string text(dom::AsText(nodes[0].get())->text());
   EXPECT_EQ(text, std::u16string(u"a&b<>\"'\u00A0AB") + u"\U0001F600" + u"&bogus;&#;&");
   EXPECT_EQ(*E(nodes[1])->Attr(dom::InternName("title")), u"<&");
 }
 
 TEST(HtmlParser, DropsCommentsDeclarationsAndScriptsButKeepsStyleText) {
-  auto nodes = Fragment(u"<!DOCTYPE html><!-- <p>no</p> --><script>if (a<b) x();</script>"
-                        u"<style>p > a { color: red }</style><textarea>&lt;b&gt;</textarea>");
+  auto nodes = Fragment(
+      u"<!DOCTYPE html><!-- <p>no</p> --><script>if (a<b) x();</script>"
+      u"<style>p > a { color: red }</style><textarea>&lt;b&gt;</textarea>");
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(dom::InnerText(*E(nodes[0])), u"p > a { color: red }");
   EXPECT_EQ(dom::InnerText(*E(nodes[1])), u"<b>");
@@ -93,13 +97,16 @@ TEST(HtmlParser, FlattensNestingBeyondTheDepthLimit) {
   deep += u"x";
   auto nodes = Fragment(deep);
   std::size_t depth = 0;
-  for (Element* e = E(nodes[0]); e; e = e->elementCount() ? e->ElementAt(e->elementCount() - 1) : nullptr) ++depth;
+  for (Element* e = E(nodes[0]); e;
+       e = e->elementCount() ? e->ElementAt(e->elementCount() - 1) : nullptr)
+    ++depth;
   EXPECT_LE(depth, kMaxDepth + 1);
   EXPECT_GT(depth, kMaxDepth / 2);
 }
 
 TEST(HtmlParser, DropsWhitespaceBetweenRowsButNotBetweenWords) {
-  auto nodes = Fragment(u"<table>\n  <tr>\n <td>a</td>\n </tr>\n</table><div><b>a</b> <i>b</i></div>");
+  auto nodes =
+      Fragment(u"<table>\n  <tr>\n <td>a</td>\n </tr>\n</table><div><b>a</b> <i>b</i></div>");
   Element* table = E(nodes[0]);
   EXPECT_EQ(table->nodes().size(), 1u);
   EXPECT_EQ(table->ElementAt(0)->nodes().size(), 1u);
@@ -107,7 +114,8 @@ TEST(HtmlParser, DropsWhitespaceBetweenRowsButNotBetweenWords) {
 }
 
 TEST(HtmlParser, ReadsEveryAttributeForm) {
-  auto nodes = Fragment(u"<input TYPE=checkbox checked value='it''s' Id=\"x\" id=\"second\" data-a=1/>");
+  auto nodes =
+      Fragment(u"<input TYPE=checkbox checked value='it''s' Id=\"x\" id=\"second\" data-a=1/>");
   Element* input = E(nodes[0]);
   EXPECT_EQ(*input->Attr(dom::kAtomType), u"checkbox");
   EXPECT_EQ(*input->Attr(dom::kAtomChecked), u"");
@@ -122,7 +130,10 @@ TEST(HtmlParser, ReadsEveryAttributeForm) {
 
 TEST(HtmlParser, PutsThePagesHtmlAttributesOnTheRoot) {
   dom::Document document;
-  ParseDocument(u"<html lang=en><head><title>T</title></head><html lang=fr dir=rtl><body id=b>x</body></html>", document);
+  ParseDocument(
+      u"<html lang=en><head><title>T</title></head><html lang=fr dir=rtl><body "
+      u"id=b>x</body></html>",
+      document);
   Element* root = document.root();
   EXPECT_EQ(*root->Attr(dom::InternName("lang")), u"en");  // a second tag only adds what is missing
   EXPECT_EQ(*root->Attr(dom::InternName("dir")), u"rtl");
@@ -132,7 +143,8 @@ TEST(HtmlParser, PutsThePagesHtmlAttributesOnTheRoot) {
 
 TEST(HtmlSerializer, RoundTripsPagesAndEscapesWhatMustBe) {
   const std::u16string pages[] = {
-      u"<div class=\"a b\" title=\"say &quot;hi&quot; &amp; go\">x &lt; y &amp; z<br><input type=\"text\" value=\"v\"></div>",
+      u"<div class=\"a b\" title=\"say &quot;hi&quot; &amp; go\">x &lt; y &amp; z<br><input "
+      u"type=\"text\" value=\"v\"></div>",
       u"<table><tr><td>1</td><td></td></tr></table><style>a > b { x: \"y\" }</style>",
       u"<ul><li>one</li><li><a href=\"#x\">two</a></li></ul>",
   };

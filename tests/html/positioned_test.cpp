@@ -18,7 +18,7 @@ TEST_F(LayoutTest, AbsoluteBoxesSitInTheirContainerAndFixedOnesInTheView) {
   EXPECT_EQ(Box("#abs"), (Rect{35, 45, 85, 85}));
   EXPECT_EQ(Box("#corner"), (Rect{255, 165, 305, 205}));
   EXPECT_EQ(Box("#stretch"), (Rect{15, 15, 315, 65}));
-  EXPECT_EQ(Box("#static").left, 15);  // where it would have been in the flow
+  EXPECT_EQ(Box("#static").left, 15);                  // where it would have been in the flow
   EXPECT_EQ(Box("#fix"), (Rect{784, 603, 884, 623}));  // the document scrolls: its bar takes 16px
   EXPECT_EQ(Box("#shift"), (Rect{7, 227, 891, 237}));
   // Scrolling the document moves the absolute boxes but not the fixed one.
@@ -59,7 +59,8 @@ TEST_F(LayoutTest, LocationCodesGiveEachBoxRelativeToSelfContainerRootOrView) {
   EXPECT_EQ(Box("#loc", events::kSelfRelative | events::kMarginBox), (Rect{-5, -5, 125, 75}));
   EXPECT_EQ(Box("#loc", events::kContainerRelative | events::kBorderBox), (Rect{9, -21, 129, 49}));
   // The scrollable area of a scroller is what shows of its content: its padding box less the bar.
-  EXPECT_EQ(Box("#scroller", events::kRootRelative | events::kScrollableArea), (Rect{0, 0, 884, 108}));
+  EXPECT_EQ(Box("#scroller", events::kRootRelative | events::kScrollableArea),
+            (Rect{0, 0, 884, 108}));
   Point position;
   Rect view;
   Size content;

@@ -1,6 +1,7 @@
+#include "html/css/selector.h"
+
 #include <gtest/gtest.h>
 
-#include "html/css/selector.h"
 #include "html/dom/states.h"
 #include "html/parse/html_parser.h"
 
@@ -13,9 +14,11 @@ class SelectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     parse::ParseDocument(
-        u"<body><div id=main class='panel wide'><ul><li id=l1>a</li><li id=l2 class=x>b</li><li id=l3>c</li>"
+        u"<body><div id=main class='panel wide'><ul><li id=l1>a</li><li id=l2 class=x>b</li><li "
+        u"id=l3>c</li>"
         u"<li id=l4>d</li><li id=l5>e</li></ul><p id=empty></p>"
-        u"<input id=box accesskey='^S' lang=en-GB data-path='/music/abc.mp3' title='one two three'></div></body>",
+        u"<input id=box accesskey='^S' lang=en-GB data-path='/music/abc.mp3' title='one two "
+        u"three'></div></body>",
         document_);
   }
 
@@ -97,12 +100,23 @@ TEST_F(SelectorTest, MatchesStructuralPseudoClasses) {
 
 TEST_F(SelectorTest, MatchesEveryStatePseudoClass) {
   const std::pair<const char16_t*, std::uint32_t> states[] = {
-      {u"link", dom::kStateLink},           {u"hover", dom::kStateHover},       {u"active", dom::kStateActive},
-      {u"focus", dom::kStateFocus},         {u"visited", dom::kStateVisited},   {u"current", dom::kStateCurrent},
-      {u"checked", dom::kStateChecked},     {u"disabled", dom::kStateDisabled}, {u"read-only", dom::kStateReadOnly},
-      {u"expanded", dom::kStateExpanded},   {u"collapsed", dom::kStateCollapsed},
-      {u"incomplete", dom::kStateIncomplete}, {u"anchor", dom::kStateAnchor},   {u"focusable", dom::kStateFocusable},
-      {u"owns-popup", dom::kStateOwnsPopup}, {u"busy", dom::kStateBusy},       {u"pressed", dom::kStatePressed},
+      {u"link", dom::kStateLink},
+      {u"hover", dom::kStateHover},
+      {u"active", dom::kStateActive},
+      {u"focus", dom::kStateFocus},
+      {u"visited", dom::kStateVisited},
+      {u"current", dom::kStateCurrent},
+      {u"checked", dom::kStateChecked},
+      {u"disabled", dom::kStateDisabled},
+      {u"read-only", dom::kStateReadOnly},
+      {u"expanded", dom::kStateExpanded},
+      {u"collapsed", dom::kStateCollapsed},
+      {u"incomplete", dom::kStateIncomplete},
+      {u"anchor", dom::kStateAnchor},
+      {u"focusable", dom::kStateFocusable},
+      {u"owns-popup", dom::kStateOwnsPopup},
+      {u"busy", dom::kStateBusy},
+      {u"pressed", dom::kStatePressed},
       {u"popup", dom::kStatePopup},
   };
   Element* item = ById(u"l2");
@@ -130,15 +144,30 @@ TEST_F(SelectorTest, TakesNumbersAsAttributeValuesAsWritten) {
 }
 
 TEST_F(SelectorTest, RejectsInvalidSelectors) {
-  const char16_t* invalid[] = {u"", u"a >", u"> a", u"[x=]", u"[=x]", u"a:unknown", u"a::before", u"a:not()",
-                               u"li:nth-child(x)", u"a,", u"#", u".", u"[x", u"a:not(:not(:not(:not(:not(b)))))"};
+  const char16_t* invalid[] = {u"",
+                               u"a >",
+                               u"> a",
+                               u"[x=]",
+                               u"[=x]",
+                               u"a:unknown",
+                               u"a::before",
+                               u"a:not()",
+                               u"li:nth-child(x)",
+                               u"a,",
+                               u"#",
+                               u".",
+                               u"[x",
+                               u"a:not(:not(:not(:not(:not(b)))))"};
   for (const char16_t* text : invalid) {
-    EXPECT_FALSE(ParseSelectorList(text).has_value()) << std::string(text, text + std::char_traits<char16_t>::length(text));
+    EXPECT_FALSE(ParseSelectorList(text).has_value())
+        << std::string(text, text + std::char_traits<char16_t>::length(text));
   }
 }
 
 TEST_F(SelectorTest, ComputesSpecificity) {
-  auto specificity = [](std::u16string_view text) { return (*ParseSelectorList(text))[0].specificity; };
+  auto specificity = [](std::u16string_view text) {
+    return (*ParseSelectorList(text))[0].specificity;
+  };
   EXPECT_EQ(specificity(u"li"), 1u);
   EXPECT_EQ(specificity(u".x"), 0x100u);
   EXPECT_EQ(specificity(u"#a"), 0x10000u);

@@ -53,14 +53,16 @@ TEST_F(LayoutTest, SpacingFlexibleColumnsRowHeightsAndCellAlignment) {
 
 std::string Rows(int count) {
   std::string rows;
-  for (int i = 1; i <= count; ++i) rows += "<tr id=r" + std::to_string(i) + "><td>row " + std::to_string(i) + "</td></tr>";
+  for (int i = 1; i <= count; ++i)
+    rows += "<tr id=r" + std::to_string(i) + "><td>row " + std::to_string(i) + "</td></tr>";
   return rows;
 }
 
 TEST_F(LayoutTest, HeaderRowsStayWhileAScrollingTableScrollsItsBody) {
-  Load(R"(<body style="margin:0; font-size:10px"><table id=list fixedrows=1 style="width:300px; height:100px;
-    overflow:auto; border-spacing:0; table-layout:fixed"><tr id=head><th id=name>Name</th></tr>)" + Rows(20) +
-       "</table></body>");
+  Load(
+      R"(<body style="margin:0; font-size:10px"><table id=list fixedrows=1 style="width:300px; height:100px;
+    overflow:auto; border-spacing:0; table-layout:fixed"><tr id=head><th id=name>Name</th></tr>)" +
+      Rows(20) + "</table></body>");
   EXPECT_EQ(Box("#r1"), (Rect{0, 12, 284, 24}));
   HTMLayoutSetScrollPos(Find("#list"), {0, 50}, false);
   EXPECT_EQ(Box("#head"), (Rect{0, 0, 284, 12}));
@@ -81,7 +83,9 @@ TEST_F(LayoutTest, HeaderRowsStayWhileAScrollingTableScrollsItsBody) {
 // Counts what the layout asks the measurer, around FixedMetrics.
 class CountingMetrics final : public layout::TextMeasurer {
  public:
-  layout::FontMetrics Metrics(const layout::Font& font) const override { return fixed_.Metrics(font); }
+  layout::FontMetrics Metrics(const layout::Font& font) const override {
+    return fixed_.Metrics(font);
+  }
   int TextWidth(const layout::Font& font, std::u16string_view text) const override {
     ++widths;
     return fixed_.TextWidth(font, text);
@@ -102,13 +106,18 @@ TEST(LongTableLayout, MeasuresNoTextToLayOutUnwrappedCellsAndPaintsOnlyTheRowsIn
   HTMLayoutLoadHtml(window, reinterpret_cast<const unsigned char*>(page.data()), page.size());
   HELEMENT root = nullptr, table = nullptr, list = nullptr;
   HTMLayoutGetRootElement(window, &root);
-  HTMLayoutSelectElements(root, "#t", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; }, &table);
-  HTMLayoutSelectElements(root, "#list", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; }, &list);
+  HTMLayoutSelectElements(
+      root, "#t", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; }, &table);
+  HTMLayoutSelectElements(
+      root, "#list", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; },
+      &list);
   std::string rows;
   for (int i = 0; i < 1000; ++i) {
-    rows += "<tr><td style='white-space:nowrap'>title " + std::to_string(i) + "</td><td style='white-space:nowrap'>artist</td></tr>";
+    rows += "<tr><td style='white-space:nowrap'>title " + std::to_string(i) +
+            "</td><td style='white-space:nowrap'>artist</td></tr>";
   }
-  HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(rows.data()), rows.size(), kReplaceContent);
+  HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(rows.data()), rows.size(),
+                          kReplaceContent);
 
   Size content;
   ASSERT_EQ(HTMLayoutGetScrollInfo(list, nullptr, nullptr, &content), DomResult::kOk);

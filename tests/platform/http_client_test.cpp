@@ -6,7 +6,9 @@
 namespace kestrune::platform {
 namespace {
 
-std::string Body(const HttpResponse& response) { return std::string(response.body.begin(), response.body.end()); }
+std::string Body(const HttpResponse& response) {
+  return std::string(response.body.begin(), response.body.end());
+}
 
 TEST(HttpClient, GetsAndPostsNameValuePairsToALoopbackServer) {
   test::LoopbackServer server;

@@ -50,8 +50,10 @@ std::string ReadRequest(Socket client) {
       const std::size_t end = request.find("\r\n\r\n");
       if (end == std::string::npos) continue;
       bodyStart = end + 4;
-      const std::size_t header = AsciiUpper(AsciiToUtf16(request.substr(0, end))).find(u"CONTENT-LENGTH:");
-      if (header != std::u16string::npos) length = std::strtoul(request.c_str() + header + 15, nullptr, 10);
+      const std::size_t header =
+          AsciiUpper(AsciiToUtf16(request.substr(0, end))).find(u"CONTENT-LENGTH:");
+      if (header != std::u16string::npos)
+        length = std::strtoul(request.c_str() + header + 15, nullptr, 10);
     }
     if (request.size() >= bodyStart + length) break;
   }
@@ -108,13 +110,15 @@ void LoopbackServer::Serve() {
     const std::size_t bodyStart = request.find("\r\n\r\n");
     std::string answer = "BAD";
     int status = 400;
-    if (methodEnd != std::string::npos && pathEnd != std::string::npos && bodyStart != std::string::npos) {
+    if (methodEnd != std::string::npos && pathEnd != std::string::npos &&
+        bodyStart != std::string::npos) {
       const std::string path = request.substr(methodEnd + 1, pathEnd - methodEnd - 1);
       answer = request.substr(0, methodEnd) + " " + path + " " + request.substr(bodyStart + 4);
       status = path.rfind("/status/", 0) == 0 ? std::atoi(path.c_str() + 8) : 200;
     }
-    const std::string response = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                 std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
+    const std::string response = "HTTP/1.1 " + std::to_string(status) +
+                                 " X\r\nContent-Length: " + std::to_string(answer.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + answer;
     send(client, response.data(), static_cast<Length>(response.size()), 0);
     CloseSocket(client);
   }

@@ -39,7 +39,8 @@ bool ParseSide(const char* text, int* side) {
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5) return Usage();
   Size size{900, 623};
-  if (argc == 5 && (!ParseSide(argv[3], &size.width) || !ParseSide(argv[4], &size.height))) return Usage();
+  if (argc == 5 && (!ParseSide(argv[3], &size.width) || !ParseSide(argv[4], &size.height)))
+    return Usage();
   std::error_code error;
   const std::filesystem::path page = std::filesystem::absolute(argv[1], error);
   std::ifstream file(page, std::ios::binary);
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "html-snapshot: cannot read %s\n", argv[1]);
     return 1;
   }
-  const std::vector<unsigned char> html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> html((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
 
   canvas_cairo::PangoText text;
   host::HeadlessHost host(text, size);

@@ -72,7 +72,8 @@ DomResult HTMLayoutGetElementHwnd(HELEMENT he, HLWINDOW* window) {
   return *window ? DomResult::kOk : DomResult::kPassiveHandle;
 }
 
-DomResult HTMLayoutGetAttributeByName(HELEMENT he, const char* name, std::optional<std::u16string>* value) {
+DomResult HTMLayoutGetAttributeByName(HELEMENT he, const char* name,
+                                      std::optional<std::u16string>* value) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (name == nullptr || value == nullptr) return DomResult::kInvalidParameter;
   const dom::Atom atom = dom::FindName(AsciiToUtf16(name));
@@ -84,8 +85,10 @@ DomResult HTMLayoutGetAttributeByName(HELEMENT he, const char* name, std::option
 DomResult HTMLayoutSetAttributeByName(HELEMENT he, const char* name, const char16_t* value) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (name == nullptr || *name == '\0') return DomResult::kInvalidParameter;
-  if (value) he->SetAttr(NameAtom(name), value);
-  else he->RemoveAttr(NameAtom(name));
+  if (value)
+    he->SetAttr(NameAtom(name), value);
+  else
+    he->RemoveAttr(NameAtom(name));
   Settle(he);
   return DomResult::kOk;
 }
@@ -97,15 +100,18 @@ DomResult HTMLayoutGetAttributeCount(HELEMENT he, unsigned* count) {
   return DomResult::kOk;
 }
 
-DomResult HTMLayoutGetNthAttribute(HELEMENT he, unsigned n, std::string* name, std::u16string* value) {
+DomResult HTMLayoutGetNthAttribute(HELEMENT he, unsigned n, std::string* name,
+                                   std::u16string* value) {
   if (he == nullptr) return DomResult::kInvalidHandle;
-  if (n >= he->attributes().size() || name == nullptr || value == nullptr) return DomResult::kInvalidParameter;
+  if (n >= he->attributes().size() || name == nullptr || value == nullptr)
+    return DomResult::kInvalidParameter;
   *name = EncodeUtf8(dom::NameOf(he->attributes()[n].name));
   *value = he->attributes()[n].value;
   return DomResult::kOk;
 }
 
-DomResult HTMLayoutGetStyleAttribute(HELEMENT he, const char* name, std::optional<std::u16string>* value) {
+DomResult HTMLayoutGetStyleAttribute(HELEMENT he, const char* name,
+                                     std::optional<std::u16string>* value) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (name == nullptr || value == nullptr) return DomResult::kInvalidParameter;
   *value = std::nullopt;
@@ -125,7 +131,8 @@ DomResult HTMLayoutSetStyleAttribute(HELEMENT he, const char* name, const char16
   if (name == nullptr || *name == '\0') return DomResult::kInvalidParameter;
   auto& style = he->rare().runtimeStyle;
   const std::u16string property = AsciiToUtf16(name);
-  std::erase_if(style, [&](const auto& entry) { return EqualsIgnoringAsciiCase(entry.first, property); });
+  std::erase_if(style,
+                [&](const auto& entry) { return EqualsIgnoringAsciiCase(entry.first, property); });
   if (value) style.emplace_back(property, value);
   he->MarkStyleDirty(false);
   Settle(he);
@@ -139,17 +146,21 @@ DomResult HTMLayoutGetElementState(HELEMENT he, unsigned* state) {
   return DomResult::kOk;
 }
 
-DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bitsToClear, bool update) {
+DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bitsToClear,
+                                   bool update) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(he);
   // Focus is the window's: moving the bit moves the focus.
   if (window && (bitsToSet & dom::kStateFocus)) window->input().SetFocus(he, false);
-  if (window && (bitsToClear & dom::kStateFocus) && window->input().focus() == he) window->input().SetFocus(nullptr, false);
+  if (window && (bitsToClear & dom::kStateFocus) && window->input().focus() == he)
+    window->input().SetFocus(nullptr, false);
   he->SetState((he->state() & ~bitsToClear) | bitsToSet);
   if (window) {
     // "Update" means the view shows the change before the call returns.
-    if (update) window->Redraw(he, true);
-    else window->Update();
+    if (update)
+      window->Redraw(he, true);
+    else
+      window->Update();
   }
   return DomResult::kOk;
 }
@@ -171,7 +182,8 @@ DomResult HTMLayoutGetElementInnerText16(HELEMENT he, std::u16string* text) {
 
 DomResult HTMLayoutSetElementInnerText16(HELEMENT he, const char16_t* text, std::size_t length) {
   if (he == nullptr) return DomResult::kInvalidHandle;
-  const std::u16string_view value = text ? std::u16string_view(text, length) : std::u16string_view();
+  const std::u16string_view value =
+      text ? std::u16string_view(text, length) : std::u16string_view();
   if (host::Window* window = WindowOf(he)) {
     window->SetInnerText(*he, value);
   } else {
@@ -188,10 +200,12 @@ DomResult HTMLayoutGetElementHtml(HELEMENT he, std::string* utf8, bool outer) {
   return DomResult::kOk;
 }
 
-DomResult HTMLayoutSetElementHtml(HELEMENT he, const unsigned char* utf8, std::size_t length, unsigned where) {
+DomResult HTMLayoutSetElementHtml(HELEMENT he, const unsigned char* utf8, std::size_t length,
+                                  unsigned where) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (utf8 == nullptr && length > 0) return DomResult::kInvalidParameter;
-  const std::u16string html = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(utf8), utf8 ? length : 0));
+  const std::u16string html =
+      DecodeUtf8(std::string_view(reinterpret_cast<const char*>(utf8), utf8 ? length : 0));
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
   return window->SetElementHtml(*he, html, where) ? DomResult::kOk : DomResult::kInvalidParameter;
@@ -215,7 +229,8 @@ DomResult HTMLayoutIsElementEnabled(HELEMENT he, bool* enabled) {
 }
 
 DomResult HTMLayoutCreateElement(const char* tagName, const char16_t* text, HELEMENT* element) {
-  if (tagName == nullptr || *tagName == '\0' || element == nullptr) return DomResult::kInvalidParameter;
+  if (tagName == nullptr || *tagName == '\0' || element == nullptr)
+    return DomResult::kInvalidParameter;
   dom::Ref<dom::Element> created = dom::Element::Create(NameAtom(tagName));
   if (text && *text) created->AppendChild(dom::Text::Create(text));
   *element = created.Leak();
@@ -237,18 +252,21 @@ DomResult HTMLayoutInsertElement(HELEMENT he, HELEMENT parent, unsigned index) {
 
 DomResult HTMLayoutDetachElement(HELEMENT he) {
   if (he == nullptr) return DomResult::kInvalidHandle;
-  if (host::Window* window = WindowOf(he)) window->Detach(*he);
-  else if (he->parent()) he->parent()->RemoveChild(he);
+  if (host::Window* window = WindowOf(he))
+    window->Detach(*he);
+  else if (he->parent())
+    he->parent()->RemoveChild(he);
   return DomResult::kOk;
 }
 
 DomResult HTMLayoutDeleteElement(HELEMENT he) { return HTMLayoutDetachElement(he); }
 
-DomResult HTMLayoutSortElements(HELEMENT he, unsigned firstIndex, unsigned lastIndex, ElementComparator comparator,
-                                void* param) {
+DomResult HTMLayoutSortElements(HELEMENT he, unsigned firstIndex, unsigned lastIndex,
+                                ElementComparator comparator, void* param) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   const std::size_t count = he->elementCount();
-  if (comparator == nullptr || firstIndex > lastIndex || lastIndex > count) return DomResult::kInvalidParameter;
+  if (comparator == nullptr || firstIndex > lastIndex || lastIndex > count)
+    return DomResult::kInvalidParameter;
   std::vector<dom::Element*> order;
   for (std::size_t i = firstIndex; i < lastIndex; ++i) order.push_back(he->ElementAt(i));
   std::stable_sort(order.begin(), order.end(),
@@ -262,7 +280,8 @@ DomResult HTMLayoutSwapElements(HELEMENT a, HELEMENT b) {
   if (a == nullptr || b == nullptr) return DomResult::kInvalidHandle;
   dom::Element* parentA = a->parent();
   dom::Element* parentB = b->parent();
-  if (parentA == nullptr || parentB == nullptr || a->IsAncestorOf(b) || b->IsAncestorOf(a)) return DomResult::kInvalidParameter;
+  if (parentA == nullptr || parentB == nullptr || a->IsAncestorOf(b) || b->IsAncestorOf(a))
+    return DomResult::kInvalidParameter;
   dom::Ref<dom::Element> holdA(a), holdB(b);
   const std::size_t indexA = a->nodeIndex(), indexB = b->nodeIndex();
   if (parentA == parentB) {

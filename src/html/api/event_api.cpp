@@ -4,7 +4,8 @@ namespace kestrune::html {
 
 using api_internal::WindowOf;
 
-DomResult HTMLayoutAttachEventHandlerEx(HELEMENT he, ElementEventProc proc, void* tag, unsigned subscription) {
+DomResult HTMLayoutAttachEventHandlerEx(HELEMENT he, ElementEventProc proc, void* tag,
+                                        unsigned subscription) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (proc == nullptr) return DomResult::kInvalidParameter;
   host::Window* window = WindowOf(he);
@@ -17,10 +18,12 @@ DomResult HTMLayoutDetachEventHandler(HELEMENT he, ElementEventProc proc, void* 
   if (he == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
-  return window->dispatcher().DetachHandler(*he, proc, tag) ? DomResult::kOk : DomResult::kInvalidParameter;
+  return window->dispatcher().DetachHandler(*he, proc, tag) ? DomResult::kOk
+                                                            : DomResult::kInvalidParameter;
 }
 
-DomResult HTMLayoutSendEvent(HELEMENT he, unsigned code, HELEMENT source, std::uintptr_t reason, bool* handled) {
+DomResult HTMLayoutSendEvent(HELEMENT he, unsigned code, HELEMENT source, std::uintptr_t reason,
+                             bool* handled) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
@@ -43,12 +46,15 @@ DomResult HTMLayoutCallBehaviorMethod(HELEMENT he, events::MethodParams* params)
   if (params == nullptr) return DomResult::kInvalidParameter;
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
-  const bool handled = window->dispatcher().DeliverToElement(*he, events::kHandleMethodCall, params);
+  const bool handled =
+      window->dispatcher().DeliverToElement(*he, events::kHandleMethodCall, params);
   window->Update();
   return handled ? DomResult::kOk : DomResult::kOkNotHandled;
 }
 
-DomResult HTMLayoutSetTimer(HELEMENT he, unsigned milliseconds) { return HTMLayoutSetTimerEx(he, milliseconds, 0); }
+DomResult HTMLayoutSetTimer(HELEMENT he, unsigned milliseconds) {
+  return HTMLayoutSetTimerEx(he, milliseconds, 0);
+}
 
 DomResult HTMLayoutSetTimerEx(HELEMENT he, unsigned milliseconds, std::uintptr_t timerId) {
   if (he == nullptr) return DomResult::kInvalidHandle;

@@ -34,14 +34,16 @@ DomResult HTMLayoutSetScrollPos(HELEMENT he, Point position, bool smooth) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
-  return window->geometry().SetScrollPos(*he, position, smooth) ? DomResult::kOk : DomResult::kOperationFailed;
+  return window->geometry().SetScrollPos(*he, position, smooth) ? DomResult::kOk
+                                                                : DomResult::kOperationFailed;
 }
 
 DomResult HTMLayoutScrollToView(HELEMENT he, unsigned flags) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
-  return window->geometry().ScrollToView(*he, (flags & kScrollToTop) != 0, (flags & kScrollSmooth) != 0)
+  return window->geometry().ScrollToView(*he, (flags & kScrollToTop) != 0,
+                                         (flags & kScrollSmooth) != 0)
              ? DomResult::kOk
              : DomResult::kOperationFailed;
 }
@@ -52,14 +54,16 @@ DomResult HTMLayoutShowPopup(HELEMENT popup, HELEMENT anchor, unsigned placement
   if (popup == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(popup);
   if (window == nullptr) return DomResult::kPassiveHandle;
-  return window->ShowPopup(*popup, anchor, {}, placement) ? DomResult::kOk : DomResult::kInvalidParameter;
+  return window->ShowPopup(*popup, anchor, {}, placement) ? DomResult::kOk
+                                                          : DomResult::kInvalidParameter;
 }
 
 DomResult HTMLayoutShowPopupAt(HELEMENT popup, Point at, unsigned mode) {
   if (popup == nullptr) return DomResult::kInvalidHandle;
   host::Window* window = WindowOf(popup);
   if (window == nullptr) return DomResult::kPassiveHandle;
-  return window->ShowPopup(*popup, nullptr, at, mode) ? DomResult::kOk : DomResult::kInvalidParameter;
+  return window->ShowPopup(*popup, nullptr, at, mode) ? DomResult::kOk
+                                                      : DomResult::kInvalidParameter;
 }
 
 DomResult HTMLayoutHidePopup(HELEMENT popup) {

@@ -52,7 +52,11 @@ struct RequestParam {
 
 // Insertion modes of HTMLayoutSetElementHtml.
 enum InsertionMode : unsigned {
-  kReplaceContent = 0, kInsertAtStart = 1, kAppendAfterLast = 2, kReplaceElement = 3, kInsertBefore = 4,
+  kReplaceContent = 0,
+  kInsertAtStart = 1,
+  kAppendAfterLast = 2,
+  kReplaceElement = 3,
+  kInsertBefore = 4,
   kInsertAfter = 5,
 };
 enum RequestType : unsigned { kGetAsync = 0, kPostAsync = 1 };
@@ -63,9 +67,12 @@ void HTMLayoutDestroyWindow(HLWINDOW window);
 DomResult HTMLayoutSetCallback(HLWINDOW window, NotificationCallback callback, void* context);
 // The page's own files are asked for through the callback (code 0xB01) during the call.
 DomResult HTMLayoutLoadHtml(HLWINDOW window, const unsigned char* bytes, std::size_t length);
-DomResult HTMLayoutLoadHtmlEx(HLWINDOW window, const unsigned char* bytes, std::size_t length, const char16_t* baseUrl);
-DomResult HTMLayoutDataReady(HLWINDOW window, const char16_t* uri, const unsigned char* bytes, std::size_t length);
-DomResult HTMLayoutWindowAttachEventHandler(HLWINDOW window, ElementEventProc proc, void* tag, unsigned subscription);
+DomResult HTMLayoutLoadHtmlEx(HLWINDOW window, const unsigned char* bytes, std::size_t length,
+                              const char16_t* baseUrl);
+DomResult HTMLayoutDataReady(HLWINDOW window, const char16_t* uri, const unsigned char* bytes,
+                             std::size_t length);
+DomResult HTMLayoutWindowAttachEventHandler(HLWINDOW window, ElementEventProc proc, void* tag,
+                                            unsigned subscription);
 DomResult HTMLayoutWindowDetachEventHandler(HLWINDOW window, ElementEventProc proc, void* tag);
 // Platform-neutral input, the one entry the window hosts call.
 bool HTMLayoutMouseInput(HLWINDOW window, const events::MouseInput& input);
@@ -97,32 +104,40 @@ DomResult HTMLayoutGetElementType(HELEMENT he, std::string* tag);
 DomResult HTMLayoutGetElementHwnd(HELEMENT he, HLWINDOW* window);
 // Elements below `he` (depth 0: all levels) whose tag (null or "*": any) and attribute (null:
 // any; with a value, exactly that value) match, in document order.
-DomResult HTMLayoutVisitElements(HELEMENT he, const char* tagName, const char* attributeName, const char16_t* value,
-                                 ElementCallback callback, void* param, unsigned depth);
+DomResult HTMLayoutVisitElements(HELEMENT he, const char* tagName, const char* attributeName,
+                                 const char16_t* value, ElementCallback callback, void* param,
+                                 unsigned depth);
 // Elements below `he` that match the CSS selector list (UTF-8), in document order.
-DomResult HTMLayoutSelectElements(HELEMENT he, const char* selectors, ElementCallback callback, void* param);
+DomResult HTMLayoutSelectElements(HELEMENT he, const char* selectors, ElementCallback callback,
+                                  void* param);
 // The nearest of `he` and its ancestors (up to `depth` levels; 0: all) that matches.
-DomResult HTMLayoutSelectParent(HELEMENT he, const char* selectors, unsigned depth, HELEMENT* parent);
+DomResult HTMLayoutSelectParent(HELEMENT he, const char* selectors, unsigned depth,
+                                HELEMENT* parent);
 
 // --- Attributes, style, state, content ------------------------------------------------------
-DomResult HTMLayoutGetAttributeByName(HELEMENT he, const char* name, std::optional<std::u16string>* value);
+DomResult HTMLayoutGetAttributeByName(HELEMENT he, const char* name,
+                                      std::optional<std::u16string>* value);
 // A null value removes the attribute.
 DomResult HTMLayoutSetAttributeByName(HELEMENT he, const char* name, const char16_t* value);
 DomResult HTMLayoutGetAttributeCount(HELEMENT he, unsigned* count);
-DomResult HTMLayoutGetNthAttribute(HELEMENT he, unsigned n, std::string* name, std::u16string* value);
+DomResult HTMLayoutGetNthAttribute(HELEMENT he, unsigned n, std::string* name,
+                                   std::u16string* value);
 // Styles the program sets win over every style sheet; a null value removes the setting. Reading
 // answers the program's value, or else the computed one for the properties behaviors read.
-DomResult HTMLayoutGetStyleAttribute(HELEMENT he, const char* name, std::optional<std::u16string>* value);
+DomResult HTMLayoutGetStyleAttribute(HELEMENT he, const char* name,
+                                     std::optional<std::u16string>* value);
 DomResult HTMLayoutSetStyleAttribute(HELEMENT he, const char* name, const char16_t* value);
 DomResult HTMLayoutGetElementState(HELEMENT he, unsigned* state);
 // Setting or clearing the focus bit moves the window's focus; with `update` the view is
 // repainted before the call returns.
-DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bitsToClear, bool update);
+DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bitsToClear,
+                                   bool update);
 DomResult HTMLayoutUpdateElement(HELEMENT he, bool renderNow);
 DomResult HTMLayoutGetElementInnerText16(HELEMENT he, std::u16string* text);
 DomResult HTMLayoutSetElementInnerText16(HELEMENT he, const char16_t* text, std::size_t length);
 DomResult HTMLayoutGetElementHtml(HELEMENT he, std::string* utf8, bool outer);
-DomResult HTMLayoutSetElementHtml(HELEMENT he, const unsigned char* utf8, std::size_t length, unsigned where);
+DomResult HTMLayoutSetElementHtml(HELEMENT he, const unsigned char* utf8, std::size_t length,
+                                  unsigned where);
 DomResult HTMLayoutIsElementVisible(HELEMENT he, bool* visible);
 DomResult HTMLayoutIsElementEnabled(HELEMENT he, bool* enabled);
 
@@ -133,14 +148,16 @@ DomResult HTMLayoutInsertElement(HELEMENT he, HELEMENT parent, unsigned index);
 DomResult HTMLayoutDetachElement(HELEMENT he);
 DomResult HTMLayoutDeleteElement(HELEMENT he);
 // Sorts the element children of `he` in [firstIndex, lastIndex) with the comparator (stable).
-DomResult HTMLayoutSortElements(HELEMENT he, unsigned firstIndex, unsigned lastIndex, ElementComparator comparator,
-                                void* param);
+DomResult HTMLayoutSortElements(HELEMENT he, unsigned firstIndex, unsigned lastIndex,
+                                ElementComparator comparator, void* param);
 DomResult HTMLayoutSwapElements(HELEMENT a, HELEMENT b);
 
 // --- Events ---------------------------------------------------------------------------------
-DomResult HTMLayoutAttachEventHandlerEx(HELEMENT he, ElementEventProc proc, void* tag, unsigned subscription);
+DomResult HTMLayoutAttachEventHandlerEx(HELEMENT he, ElementEventProc proc, void* tag,
+                                        unsigned subscription);
 DomResult HTMLayoutDetachEventHandler(HELEMENT he, ElementEventProc proc, void* tag);
-DomResult HTMLayoutSendEvent(HELEMENT he, unsigned code, HELEMENT source, std::uintptr_t reason, bool* handled);
+DomResult HTMLayoutSendEvent(HELEMENT he, unsigned code, HELEMENT source, std::uintptr_t reason,
+                             bool* handled);
 DomResult HTMLayoutPostEvent(HELEMENT he, unsigned code, HELEMENT source, std::uintptr_t reason);
 // kOk when a handler (or the built-in control) took the call, kOkNotHandled otherwise.
 DomResult HTMLayoutCallBehaviorMethod(HELEMENT he, events::MethodParams* params);
@@ -166,11 +183,13 @@ DomResult HTMLayoutHidePopup(HELEMENT popup);
 // Makes the zero-terminated URL in `buffer` absolute against the element's document.
 DomResult HTMLayoutCombineURL(HELEMENT he, char16_t* buffer, unsigned bufferSize);
 // GET or POST of name/value pairs; the answer comes as a data-arrived event (group 0x80) to he.
-DomResult HTMLayoutHttpRequest(HELEMENT he, const char16_t* url, unsigned dataType, unsigned requestType,
-                               const RequestParam* params, unsigned paramCount);
+DomResult HTMLayoutHttpRequest(HELEMENT he, const char16_t* url, unsigned dataType,
+                               unsigned requestType, const RequestParam* params,
+                               unsigned paramCount);
 // Loads the URL for he: the initiator (or he) gets the data-arrived event; HTML that no handler
 // takes becomes he's content.
-DomResult HTMLayoutRequestElementData(HELEMENT he, const char16_t* url, unsigned dataType, HELEMENT initiator);
+DomResult HTMLayoutRequestElementData(HELEMENT he, const char16_t* url, unsigned dataType,
+                                      HELEMENT initiator);
 DomResult HTMLayoutControlGetType(HELEMENT he, unsigned* type);
 DomResult HTMLayoutControlGetValue(HELEMENT he, ControlValue* value);
 DomResult HTMLayoutControlSetValue(HELEMENT he, const ControlValue& value);

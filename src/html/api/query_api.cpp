@@ -13,14 +13,18 @@ using Selectors = std::vector<css::ComplexSelector>;
 
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
 };
 
 // Behaviors select with the same few selectors over and over: keep them parsed.
 constexpr std::size_t kSelectorCacheSize = 512;
 
 std::shared_ptr<const Selectors> ParsedSelectors(std::string_view text) {
-  static std::unordered_map<std::string, std::shared_ptr<const Selectors>, TextHash, std::equal_to<>> cache;
+  static std::unordered_map<std::string, std::shared_ptr<const Selectors>, TextHash,
+                            std::equal_to<>>
+      cache;
   auto found = cache.find(text);
   if (found != cache.end()) return found->second;
   auto parsed = css::ParseSelectorList(DecodeUtf8(text));
@@ -32,17 +36,20 @@ std::shared_ptr<const Selectors> ParsedSelectors(std::string_view text) {
 }
 
 bool TagMatches(const dom::Element& element, const char* tagName) {
-  if (tagName == nullptr || tagName[0] == '\0' || (tagName[0] == '*' && tagName[1] == '\0')) return true;
+  if (tagName == nullptr || tagName[0] == '\0' || (tagName[0] == '*' && tagName[1] == '\0'))
+    return true;
   return element.tag() == dom::InternName(std::string_view(tagName));
 }
 
 }  // namespace
 
-DomResult HTMLayoutVisitElements(HELEMENT he, const char* tagName, const char* attributeName, const char16_t* value,
-                                 ElementCallback callback, void* param, unsigned depth) {
+DomResult HTMLayoutVisitElements(HELEMENT he, const char* tagName, const char* attributeName,
+                                 const char16_t* value, ElementCallback callback, void* param,
+                                 unsigned depth) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (callback == nullptr) return DomResult::kInvalidParameter;
-  const dom::Atom attribute = attributeName ? dom::FindName(DecodeUtf8(attributeName)) : dom::kAtomNone;
+  const dom::Atom attribute =
+      attributeName ? dom::FindName(DecodeUtf8(attributeName)) : dom::kAtomNone;
   if (attributeName && attribute == dom::kAtomNone) return DomResult::kOk;  // no element has it
   for (dom::Element* e = dom::NextElementInOrder(he, he); e; e = dom::NextElementInOrder(e, he)) {
     if (depth > 0) {
@@ -60,7 +67,8 @@ DomResult HTMLayoutVisitElements(HELEMENT he, const char* tagName, const char* a
   return DomResult::kOk;
 }
 
-DomResult HTMLayoutSelectElements(HELEMENT he, const char* selectors, ElementCallback callback, void* param) {
+DomResult HTMLayoutSelectElements(HELEMENT he, const char* selectors, ElementCallback callback,
+                                  void* param) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (selectors == nullptr || callback == nullptr) return DomResult::kInvalidParameter;
   const auto parsed = ParsedSelectors(selectors);
@@ -71,7 +79,8 @@ DomResult HTMLayoutSelectElements(HELEMENT he, const char* selectors, ElementCal
   return DomResult::kOk;
 }
 
-DomResult HTMLayoutSelectParent(HELEMENT he, const char* selectors, unsigned depth, HELEMENT* parent) {
+DomResult HTMLayoutSelectParent(HELEMENT he, const char* selectors, unsigned depth,
+                                HELEMENT* parent) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (selectors == nullptr || parent == nullptr) return DomResult::kInvalidParameter;
   const auto parsed = ParsedSelectors(selectors);

@@ -49,7 +49,8 @@ void HTMLayoutDestroyWindow(HLWINDOW window) {
   if (window == nullptr) return;
   api_internal::Unregister(*window);
   auto& owned = api_internal::Owned();
-  std::erase_if(owned, [window](const std::unique_ptr<host::Window>& w) { return w.get() == window; });
+  std::erase_if(owned,
+                [window](const std::unique_ptr<host::Window>& w) { return w.get() == window; });
 }
 
 DomResult HTMLayoutSetCallback(HLWINDOW window, NotificationCallback callback, void* context) {
@@ -62,20 +63,23 @@ DomResult HTMLayoutLoadHtml(HLWINDOW window, const unsigned char* bytes, std::si
   return HTMLayoutLoadHtmlEx(window, bytes, length, nullptr);
 }
 
-DomResult HTMLayoutLoadHtmlEx(HLWINDOW window, const unsigned char* bytes, std::size_t length, const char16_t* baseUrl) {
+DomResult HTMLayoutLoadHtmlEx(HLWINDOW window, const unsigned char* bytes, std::size_t length,
+                              const char16_t* baseUrl) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   return window->LoadHtml(bytes, length, baseUrl ? std::u16string(baseUrl) : std::u16string())
              ? DomResult::kOk
              : DomResult::kInvalidParameter;
 }
 
-DomResult HTMLayoutDataReady(HLWINDOW window, const char16_t* uri, const unsigned char* bytes, std::size_t length) {
+DomResult HTMLayoutDataReady(HLWINDOW window, const char16_t* uri, const unsigned char* bytes,
+                             std::size_t length) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   if (uri == nullptr) return DomResult::kInvalidParameter;
   return window->DataReady(uri, bytes, length) ? DomResult::kOk : DomResult::kOperationFailed;
 }
 
-DomResult HTMLayoutWindowAttachEventHandler(HLWINDOW window, ElementEventProc proc, void* tag, unsigned subscription) {
+DomResult HTMLayoutWindowAttachEventHandler(HLWINDOW window, ElementEventProc proc, void* tag,
+                                            unsigned subscription) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   if (proc == nullptr) return DomResult::kInvalidParameter;
   window->dispatcher().AttachWindowHandler(proc, tag, subscription);
@@ -84,7 +88,8 @@ DomResult HTMLayoutWindowAttachEventHandler(HLWINDOW window, ElementEventProc pr
 
 DomResult HTMLayoutWindowDetachEventHandler(HLWINDOW window, ElementEventProc proc, void* tag) {
   if (window == nullptr) return DomResult::kInvalidWindow;
-  return window->dispatcher().DetachWindowHandler(proc, tag) ? DomResult::kOk : DomResult::kInvalidParameter;
+  return window->dispatcher().DetachWindowHandler(proc, tag) ? DomResult::kOk
+                                                             : DomResult::kInvalidParameter;
 }
 
 bool HTMLayoutMouseInput(HLWINDOW window, const events::MouseInput& input) {

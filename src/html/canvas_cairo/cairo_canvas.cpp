@@ -30,7 +30,8 @@ struct PngReader {
 
 }  // namespace
 
-PangoText::PangoText() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
+PangoText::PangoText()
+    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
 
 PangoText::~PangoText() {
   for (Entry& entry : lru_) g_object_unref(entry.layout);
@@ -44,21 +45,27 @@ std::size_t PangoText::FontIndex(const Font& font) const {
   PangoFontDescription* description = pango_font_description_new();
   const std::string family = EncodeUtf8(font.family);
   pango_font_description_set_family(description, family.empty() ? "sans-serif" : family.c_str());
-  pango_font_description_set_absolute_size(description, std::max(1.0, static_cast<double>(font.size)) * PANGO_SCALE);
-  pango_font_description_set_weight(description, static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
-  pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(
+      description, std::max(1.0, static_cast<double>(font.size)) * PANGO_SCALE);
+  pango_font_description_set_weight(description,
+                                    static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
+  pango_font_description_set_style(description,
+                                   font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   PangoFontMetrics* m = pango_context_get_metrics(context_, description, nullptr);
   layout::FontMetrics metrics;
   metrics.ascent = Pixels(pango_font_metrics_get_ascent(m));
   metrics.descent = Pixels(pango_font_metrics_get_descent(m));
-  metrics.lineHeight = std::max(metrics.ascent + metrics.descent, Pixels(pango_font_metrics_get_height(m)));
+  metrics.lineHeight =
+      std::max(metrics.ascent + metrics.descent, Pixels(pango_font_metrics_get_height(m)));
   pango_font_metrics_unref(m);
   fonts_.push_back({font, {description, metrics}});
   fontIndex_.emplace(font, fonts_.size() - 1);
   return fonts_.size() - 1;
 }
 
-layout::FontMetrics PangoText::Metrics(const Font& font) const { return fonts_[FontIndex(font)].second.metrics; }
+layout::FontMetrics PangoText::Metrics(const Font& font) const {
+  return fonts_[FontIndex(font)].second.metrics;
+}
 
 PangoLayout* PangoText::Shaped(const Font& font, std::u16string_view text, int* width) const {
   Key key{FontIndex(font), std::u16string(text)};
@@ -94,7 +101,8 @@ int PangoText::TextWidth(const Font& font, std::u16string_view text) const {
   return width;
 }
 
-PangoLayout* PangoText::Ellipsized(const Font& font, std::u16string_view text, int maxWidth, bool middle) const {
+PangoLayout* PangoText::Ellipsized(const Font& font, std::u16string_view text, int maxWidth,
+                                   bool middle) const {
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, fonts_[FontIndex(font)].second.description);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -105,12 +113,15 @@ PangoLayout* PangoText::Ellipsized(const Font& font, std::u16string_view text, i
   return layout;
 }
 
-int PangoText::Baseline(PangoLayout* layout) { return pango_layout_get_baseline(layout) / PANGO_SCALE; }
+int PangoText::Baseline(PangoLayout* layout) {
+  return pango_layout_get_baseline(layout) / PANGO_SCALE;
+}
 
 CairoCanvas::CairoCanvas(cairo_t* cairo, const PangoText& text) : cairo_(cairo), text_(text) {}
 
 CairoCanvas::CairoCanvas(Size size, const PangoText& text) : text_(text) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, size.width), std::max(1, size.height));
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, size.width),
+                                        std::max(1, size.height));
   cairo_ = cairo_create(surface_);
   cairo_set_source_rgb(cairo_, 1, 1, 1);
   cairo_paint(cairo_);
@@ -133,8 +144,8 @@ bool CairoCanvas::WritePng(const std::string& path) const {
 }
 
 void CairoCanvas::SetColor(paint::Color color) {
-  cairo_set_source_rgba(cairo_, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                        ((color >> 24) & 0xFF) / 255.0);
+  cairo_set_source_rgba(cairo_, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                        (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
 }
 
 void CairoCanvas::FillRect(const Rect& rect, paint::Color color) {
@@ -159,21 +170,27 @@ void CairoCanvas::FillRoundRect(const Rect& rect, const paint::Radii& radii, pai
   cairo_fill(cairo_);
 }
 
-void CairoCanvas::DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4], const paint::Radii& radii) {
-  const bool same = std::all_of(std::begin(sides), std::end(sides), [&](const paint::BorderSide& s) {
-    return s.width == sides[0].width && s.color == sides[0].color && s.style == sides[0].style;
-  });
+void CairoCanvas::DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4],
+                             const paint::Radii& radii) {
+  const bool same =
+      std::all_of(std::begin(sides), std::end(sides), [&](const paint::BorderSide& s) {
+        return s.width == sides[0].width && s.color == sides[0].color && s.style == sides[0].style;
+      });
   if (same && sides[0].width > 0) {
     // One stroke along the middle of the border, rounded if the box is.
     const double w = sides[0].width;
-    const double dash[] = {w * (sides[0].style == css::BorderStyle::kDotted ? 1 : 3), w * (sides[0].style == css::BorderStyle::kDotted ? 1 : 2)};
-    const bool dashed = sides[0].style == css::BorderStyle::kDotted || sides[0].style == css::BorderStyle::kDashed;
+    const double dash[] = {w * (sides[0].style == css::BorderStyle::kDotted ? 1 : 3),
+                           w * (sides[0].style == css::BorderStyle::kDotted ? 1 : 2)};
+    const bool dashed =
+        sides[0].style == css::BorderStyle::kDotted || sides[0].style == css::BorderStyle::kDashed;
     cairo_save(cairo_);
     SetColor(sides[0].color);
     cairo_set_line_width(cairo_, w);
     if (dashed) cairo_set_dash(cairo_, dash, 2, 0);
-    const paint::Radii inner{std::max(0, radii.topLeft - sides[0].width / 2), std::max(0, radii.topRight - sides[0].width / 2),
-                             std::max(0, radii.bottomRight - sides[0].width / 2), std::max(0, radii.bottomLeft - sides[0].width / 2)};
+    const paint::Radii inner{std::max(0, radii.topLeft - sides[0].width / 2),
+                             std::max(0, radii.topRight - sides[0].width / 2),
+                             std::max(0, radii.bottomRight - sides[0].width / 2),
+                             std::max(0, radii.bottomLeft - sides[0].width / 2)};
     RoundRectPath(box.left + w / 2, box.top + w / 2, box.width() - w, box.height() - w, inner);
     cairo_stroke(cairo_);
     cairo_restore(cairo_);
@@ -185,12 +202,13 @@ void CairoCanvas::DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4
                          {box.left, box.bottom - sides[2].width, box.right, box.bottom},
                          {box.left, box.top, box.left + sides[3].width, box.bottom}};
   for (int side = 0; side < 4; ++side) {
-    if (sides[side].width > 0 && sides[side].style != css::BorderStyle::kNone) FillRect(bands[side], sides[side].color);
+    if (sides[side].width > 0 && sides[side].style != css::BorderStyle::kNone)
+      FillRect(bands[side], sides[side].color);
   }
 }
 
-void CairoCanvas::DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color, int maxWidth,
-                           paint::TextEllipsis ellipsis) {
+void CairoCanvas::DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
+                           int maxWidth, paint::TextEllipsis ellipsis) {
   if (text.empty()) return;
   int width = 0;
   PangoLayout* layout = text_.Shaped(font, text, &width);
@@ -235,7 +253,8 @@ void CairoCanvas::DrawImage(const layout::Image& image, const Rect& dest) {
   cairo_rectangle(cairo_, dest.left, dest.top, dest.width(), dest.height());
   cairo_clip(cairo_);
   cairo_translate(cairo_, dest.left, dest.top);
-  cairo_scale(cairo_, static_cast<double>(dest.width()) / w, static_cast<double>(dest.height()) / h);
+  cairo_scale(cairo_, static_cast<double>(dest.width()) / w,
+              static_cast<double>(dest.height()) / h);
   cairo_set_source_surface(cairo_, surface, 0, 0);
   // Scaled up, the edges repeat their own pixels rather than fade into transparency.
   cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
@@ -258,7 +277,8 @@ void CairoCanvas::DrawLine(Point from, Point to, float width, paint::Color color
 
 void CairoCanvas::PushClip(const Rect& rect) {
   cairo_save(cairo_);
-  cairo_rectangle(cairo_, rect.left, rect.top, std::max(0, rect.width()), std::max(0, rect.height()));
+  cairo_rectangle(cairo_, rect.left, rect.top, std::max(0, rect.width()),
+                  std::max(0, rect.height()));
   cairo_clip(cairo_);
 }
 

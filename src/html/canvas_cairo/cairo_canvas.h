@@ -32,7 +32,8 @@ class PangoText final : public layout::TextMeasurer {
   PangoLayout* Shaped(const Font& font, std::u16string_view text, int* width) const;
   // A one-off layout of the text cut at `maxWidth` with an ellipsis (end, or middle for a path);
   // the caller unrefs it.
-  PangoLayout* Ellipsized(const Font& font, std::u16string_view text, int maxWidth, bool middle) const;
+  PangoLayout* Ellipsized(const Font& font, std::u16string_view text, int maxWidth,
+                          bool middle) const;
   // The baseline of the layout's first line from its top, px.
   static int Baseline(PangoLayout* layout);
 
@@ -49,7 +50,9 @@ class PangoText final : public layout::TextMeasurer {
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
-    std::size_t operator()(const Key& key) const { return std::hash<std::u16string>{}(key.text) * 31 + key.font; }
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::u16string>{}(key.text) * 31 + key.font;
+    }
   };
   struct Entry {
     Key key;
@@ -77,13 +80,16 @@ class CairoCanvas final : public paint::Canvas {
   CairoCanvas& operator=(const CairoCanvas&) = delete;
 
   layout::FontMetrics Metrics(const Font& font) const override { return text_.Metrics(font); }
-  int TextWidth(const Font& font, std::u16string_view text) const override { return text_.TextWidth(font, text); }
+  int TextWidth(const Font& font, std::u16string_view text) const override {
+    return text_.TextWidth(font, text);
+  }
 
   void FillRect(const Rect& rect, paint::Color color) override;
   void FillRoundRect(const Rect& rect, const paint::Radii& radii, paint::Color color) override;
-  void DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4], const paint::Radii& radii) override;
-  void DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color, int maxWidth,
-                paint::TextEllipsis ellipsis) override;
+  void DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4],
+                  const paint::Radii& radii) override;
+  void DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
+                int maxWidth, paint::TextEllipsis ellipsis) override;
   void DrawImage(const layout::Image& image, const Rect& dest) override;
   void DrawLine(Point from, Point to, float width, paint::Color color) override;
   void PushClip(const Rect& rect) override;

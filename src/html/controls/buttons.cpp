@@ -32,7 +32,8 @@ class PressControl : public Control {
 
   bool OnKey(Element& element, KeyParams& key) override {
     if (IsDisabled(element) || key.altState != 0) return false;
-    if ((key.cmd == kKeyDown && key.keyCode == kVkReturn) || (key.cmd == kKeyUp && key.keyCode == kVkSpace)) {
+    if ((key.cmd == kKeyDown && key.keyCode == kVkReturn) ||
+        (key.cmd == kKeyUp && key.keyCode == kVkSpace)) {
       Click(element, kByKeyClick);
       return true;
     }
@@ -45,7 +46,9 @@ class PressControl : public Control {
     return true;
   }
 
-  unsigned Subscription() const override { return kHandleMouse | kHandleKey | kHandleFocus | kHandleMethodCall; }
+  unsigned Subscription() const override {
+    return kHandleMouse | kHandleKey | kHandleFocus | kHandleMethodCall;
+  }
 
  protected:
   virtual void Click(Element& element, unsigned reason) = 0;
@@ -60,7 +63,9 @@ class Button final : public PressControl {
   unsigned Type(const Element&) const override { return kCtlButton; }
 
  protected:
-  void Click(Element& element, unsigned reason) override { Post(element, kButtonClick, element, reason); }
+  void Click(Element& element, unsigned reason) override {
+    Post(element, kButtonClick, element, reason);
+  }
 };
 
 // Check boxes and radio buttons: checked from the `checked` attribute, their value is the state.
@@ -81,7 +86,8 @@ class CheckBox final : public Toggle {
   unsigned Type(const Element&) const override { return kCtlCheckbox; }
   bool SetValue(Element& element, const ControlValue& value) override {
     if (value.kind != ControlValue::Kind::kBool) return false;
-    element.SetState(value.boolean ? element.state() | dom::kStateChecked : element.state() & ~dom::kStateChecked);
+    element.SetState(value.boolean ? element.state() | dom::kStateChecked
+                                   : element.state() & ~dom::kStateChecked);
     return true;
   }
 
@@ -99,8 +105,10 @@ class Radio final : public Toggle {
   unsigned Type(const Element&) const override { return kCtlRadio; }
   bool SetValue(Element& element, const ControlValue& value) override {
     if (value.kind != ControlValue::Kind::kBool) return false;
-    if (value.boolean) Check(element);
-    else element.SetState(element.state() & ~dom::kStateChecked);
+    if (value.boolean)
+      Check(element);
+    else
+      element.SetState(element.state() & ~dom::kStateChecked);
     return true;
   }
 
@@ -123,7 +131,8 @@ class Radio final : public Toggle {
         pending.pop_back();
         for (std::size_t i = 0; i < e->elementCount(); ++i) pending.push_back(e->ElementAt(i));
         const std::u16string* other = e->Attr(dom::kAtomName);
-        if (e != &element && other && *other == *name && ControlOf(*e) && ControlOf(*e)->Type(*e) == kCtlRadio) {
+        if (e != &element && other && *other == *name && ControlOf(*e) &&
+            ControlOf(*e)->Type(*e) == kCtlRadio) {
           e->SetState(e->state() & ~dom::kStateChecked);
         }
       }
@@ -148,8 +157,12 @@ class Hyperlink final : public PressControl {
 }  // namespace
 
 std::unique_ptr<Control> MakeButton(ControlHost& host) { return std::make_unique<Button>(host); }
-std::unique_ptr<Control> MakeCheckBox(ControlHost& host) { return std::make_unique<CheckBox>(host); }
+std::unique_ptr<Control> MakeCheckBox(ControlHost& host) {
+  return std::make_unique<CheckBox>(host);
+}
 std::unique_ptr<Control> MakeRadio(ControlHost& host) { return std::make_unique<Radio>(host); }
-std::unique_ptr<Control> MakeHyperlink(ControlHost& host) { return std::make_unique<Hyperlink>(host); }
+std::unique_ptr<Control> MakeHyperlink(ControlHost& host) {
+  return std::make_unique<Hyperlink>(host);
+}
 
 }  // namespace kestrune::html::controls

@@ -5,7 +5,8 @@
 namespace kestrune::html::controls {
 
 ControlValue Control::GetValue(const Element& element) const {
-  if (const std::u16string* value = element.Attr(dom::kAtomValue)) return ControlValue::String(*value);
+  if (const std::u16string* value = element.Attr(dom::kAtomValue))
+    return ControlValue::String(*value);
   return {};
 }
 
@@ -34,7 +35,8 @@ bool AttachControl(Element& element, std::unique_ptr<Control> control, std::stri
   Control* raw = control.get();
   element.rare().control = std::move(control);
   raw->Attached(element);
-  dispatcher.AttachHandler(element, {&ControlProc, raw, raw->Subscription(), std::move(behaviorName)});
+  dispatcher.AttachHandler(element,
+                           {&ControlProc, raw, raw->Subscription(), std::move(behaviorName)});
   return true;
 }
 
@@ -59,8 +61,10 @@ bool ControlProc(void* tag, Element* element, unsigned group, void* params) {
       auto& focus = *static_cast<events::FocusParams*>(params);
       return (focus.cmd & events::kSinking) == 0 && control->OnFocus(*element, focus);
     }
-    case events::kHandleMethodCall: return control->OnMethod(*element, *static_cast<events::MethodParams*>(params));
-    default: return false;
+    case events::kHandleMethodCall:
+      return control->OnMethod(*element, *static_cast<events::MethodParams*>(params));
+    default:
+      return false;
   }
 }
 

@@ -15,10 +15,26 @@ using dom::Element;
 
 // Control types, the engine's numbering.
 enum ControlType : unsigned {
-  kCtlNo = 0, kCtlUnknown = 1, kCtlEdit = 2, kCtlNumeric = 3, kCtlButton = 4, kCtlCheckbox = 5,
-  kCtlRadio = 6, kCtlSelectMultiple = 7, kCtlSelectSingle = 8, kCtlTextarea = 9, kCtlHtmlarea = 10,
-  kCtlPassword = 11, kCtlProgress = 12, kCtlSlider = 13, kCtlDecimal = 14, kCtlCurrency = 15,
-  kCtlScrollbar = 16, kCtlHyperlink = 17, kCtlMenubar = 18, kCtlMenu = 19,
+  kCtlNo = 0,
+  kCtlUnknown = 1,
+  kCtlEdit = 2,
+  kCtlNumeric = 3,
+  kCtlButton = 4,
+  kCtlCheckbox = 5,
+  kCtlRadio = 6,
+  kCtlSelectMultiple = 7,
+  kCtlSelectSingle = 8,
+  kCtlTextarea = 9,
+  kCtlHtmlarea = 10,
+  kCtlPassword = 11,
+  kCtlProgress = 12,
+  kCtlSlider = 13,
+  kCtlDecimal = 14,
+  kCtlCurrency = 15,
+  kCtlScrollbar = 16,
+  kCtlHyperlink = 17,
+  kCtlMenubar = 18,
+  kCtlMenu = 19,
 };
 
 // What a control needs from the window that shows it.
@@ -49,14 +65,18 @@ class Control : public dom::Extension {
   virtual bool OnKey(Element&, events::KeyParams&) { return false; }
   virtual bool OnFocus(Element&, events::FocusParams&) { return false; }
   virtual bool OnMethod(Element&, events::MethodParams&) { return false; }
-  virtual unsigned Subscription() const { return events::kHandleMouse | events::kHandleKey | events::kHandleMethodCall; }
+  virtual unsigned Subscription() const {
+    return events::kHandleMouse | events::kHandleKey | events::kHandleMethodCall;
+  }
 
  protected:
   ControlHost& host() { return host_; }
   void Post(Element& target, unsigned code, Element& source, std::uintptr_t reason) {
     host_.dispatcher().PostEvent(&target, code, &source, reason);
   }
-  static bool IsDisabled(const Element& element) { return events::InputRouter::IsDisabled(element); }
+  static bool IsDisabled(const Element& element) {
+    return events::InputRouter::IsDisabled(element);
+  }
 
  private:
   ControlHost& host_;

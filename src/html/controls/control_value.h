@@ -15,9 +15,24 @@ struct ControlValue {
   std::u16string string;
   std::vector<ControlValue> items;
 
-  static ControlValue Bool(bool b) { ControlValue v; v.kind = Kind::kBool; v.boolean = b; return v; }
-  static ControlValue Int(int i) { ControlValue v; v.kind = Kind::kInt; v.integer = i; return v; }
-  static ControlValue String(std::u16string s) { ControlValue v; v.kind = Kind::kString; v.string = std::move(s); return v; }
+  static ControlValue Bool(bool b) {
+    ControlValue v;
+    v.kind = Kind::kBool;
+    v.boolean = b;
+    return v;
+  }
+  static ControlValue Int(int i) {
+    ControlValue v;
+    v.kind = Kind::kInt;
+    v.integer = i;
+    return v;
+  }
+  static ControlValue String(std::u16string s) {
+    ControlValue v;
+    v.kind = Kind::kString;
+    v.string = std::move(s);
+    return v;
+  }
   bool operator==(const ControlValue&) const = default;
 };
 

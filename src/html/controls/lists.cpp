@@ -50,11 +50,18 @@ Element* Step(const std::vector<Element*>& items, Element* current, unsigned key
     if (usable[i] == current) at = i;
   }
   switch (key) {
-    case kVkHome: case kVkPrior: return usable.front();
-    case kVkEnd: case kVkNext: return usable.back();
-    case kVkUp: return at == usable.size() ? usable.back() : usable[at > 0 ? at - 1 : 0];
-    case kVkDown: return at == usable.size() ? usable.front() : usable[std::min(at + 1, usable.size() - 1)];
-    default: return nullptr;
+    case kVkHome:
+    case kVkPrior:
+      return usable.front();
+    case kVkEnd:
+    case kVkNext:
+      return usable.back();
+    case kVkUp:
+      return at == usable.size() ? usable.back() : usable[at > 0 ? at - 1 : 0];
+    case kVkDown:
+      return at == usable.size() ? usable.front() : usable[std::min(at + 1, usable.size() - 1)];
+    default:
+      return nullptr;
   }
 }
 
@@ -66,7 +73,9 @@ class Select final : public Control {
   unsigned Type(const Element& element) const override {
     return element.HasAttr(dom::kAtomMultiple) ? kCtlSelectMultiple : kCtlSelectSingle;
   }
-  unsigned Subscription() const override { return kHandleMouse | kHandleKey | kHandleFocus | kHandleMethodCall; }
+  unsigned Subscription() const override {
+    return kHandleMouse | kHandleKey | kHandleFocus | kHandleMethodCall;
+  }
 
   void Attached(Element& element) override {
     const auto options = ItemsOf(element, dom::kAtomOption, dom::kAtomNone);
@@ -80,9 +89,11 @@ class Select final : public Control {
   }
 
   ControlValue GetValue(const Element& element) const override {
-    Element* current = CurrentOf(ItemsOf(const_cast<Element&>(element), dom::kAtomOption, dom::kAtomNone));
+    Element* current =
+        CurrentOf(ItemsOf(const_cast<Element&>(element), dom::kAtomOption, dom::kAtomNone));
     if (!current) return {};
-    if (const std::u16string* value = current->Attr(dom::kAtomValue)) return ControlValue::String(*value);
+    if (const std::u16string* value = current->Attr(dom::kAtomValue))
+      return ControlValue::String(*value);
     return ControlValue::String(dom::InnerText(*current));
   }
 
@@ -99,7 +110,9 @@ class Select final : public Control {
   }
 
   bool OnMouse(Element& element, MouseParams& mouse) override {
-    if ((mouse.cmd != kMouseDown && mouse.cmd != kMouseDClick) || !(mouse.buttonState & kMainMouseButton)) return false;
+    if ((mouse.cmd != kMouseDown && mouse.cmd != kMouseDClick) ||
+        !(mouse.buttonState & kMainMouseButton))
+      return false;
     if (IsDisabled(element)) return false;
     Element* option = ItemAt(element, mouse.target, dom::kAtomOption);
     if (!option || (option->state() & dom::kStateDisabled)) return true;
@@ -129,7 +142,8 @@ class Select final : public Control {
     Element* old = CurrentOf(options);
     if (old == &option && (option.state() & dom::kStateChecked)) return;
     for (Element* other : options) {
-      if (other != &option) other->SetState(other->state() & ~(dom::kStateCurrent | dom::kStateChecked));
+      if (other != &option)
+        other->SetState(other->state() & ~(dom::kStateCurrent | dom::kStateChecked));
     }
     option.SetState(option.state() | dom::kStateCurrent | dom::kStateChecked);
     if (notify) Post(element, kSelectSelectionChanged, option, reason ? *reason : kSynthesized);

@@ -16,19 +16,26 @@ constexpr int kMinThumb = 12;
 
 }  // namespace
 
-ScrollBarParts ScrollBarLayout(const Rect& bar, bool vertical, int value, int minimum, int maximum, int page) {
+ScrollBarParts ScrollBarLayout(const Rect& bar, bool vertical, int value, int minimum, int maximum,
+                               int page) {
   ScrollBarParts parts;
   const int length = vertical ? bar.height() : bar.width();
   const int thickness = vertical ? bar.width() : bar.height();
   const int arrow = std::min(thickness, length / 2);
   const int trackLength = std::max(0, length - 2 * arrow);
   const int range = std::max(0, maximum - minimum);
-  int thumb = range + page > 0 ? static_cast<int>(static_cast<long long>(trackLength) * page / (range + page)) : trackLength;
+  int thumb = range + page > 0
+                  ? static_cast<int>(static_cast<long long>(trackLength) * page / (range + page))
+                  : trackLength;
   thumb = std::min(trackLength, std::max(thumb, std::min(kMinThumb, trackLength)));
   const int travel = trackLength - thumb;
-  const int offset = range > 0 ? static_cast<int>(static_cast<long long>(travel) * (std::clamp(value, minimum, maximum) - minimum) / range) : 0;
+  const int offset = range > 0
+                         ? static_cast<int>(static_cast<long long>(travel) *
+                                            (std::clamp(value, minimum, maximum) - minimum) / range)
+                         : 0;
   auto along = [&](int from, int to) {
-    return vertical ? Rect{bar.left, bar.top + from, bar.right, bar.top + to} : Rect{bar.left + from, bar.top, bar.left + to, bar.bottom};
+    return vertical ? Rect{bar.left, bar.top + from, bar.right, bar.top + to}
+                    : Rect{bar.left + from, bar.top, bar.left + to, bar.bottom};
   };
   parts.back = along(0, arrow);
   parts.forward = along(length - arrow, length);
@@ -37,15 +44,19 @@ ScrollBarParts ScrollBarLayout(const Rect& bar, bool vertical, int value, int mi
   return parts;
 }
 
-int ScrollBarValueAt(const ScrollBarParts& parts, bool vertical, int thumbStart, int minimum, int maximum) {
+int ScrollBarValueAt(const ScrollBarParts& parts, bool vertical, int thumbStart, int minimum,
+                     int maximum) {
   const int trackStart = vertical ? parts.track.top : parts.track.left;
-  const int travel = (vertical ? parts.track.height() - parts.thumb.height() : parts.track.width() - parts.thumb.width());
+  const int travel = (vertical ? parts.track.height() - parts.thumb.height()
+                               : parts.track.width() - parts.thumb.width());
   if (travel <= 0) return minimum;
   const int offset = std::clamp(thumbStart - trackStart, 0, travel);
   return minimum + static_cast<int>(static_cast<long long>(maximum - minimum) * offset / travel);
 }
 
-int ScrollBar::Clamp(int value) const { return std::max(min_, std::min(value, std::max(min_, max_))); }
+int ScrollBar::Clamp(int value) const {
+  return std::max(min_, std::min(value, std::max(min_, max_)));
+}
 
 bool ScrollBar::SetValue(Element&, const ControlValue& value) {
   if (value.kind != ControlValue::Kind::kInt) return false;
@@ -79,14 +90,29 @@ bool ScrollBar::OnMethod(Element& element, MethodParams& method) {
 void ScrollBar::Command(Element& element, unsigned scrollCommand, int position) {
   int next = value_;
   switch (scrollCommand) {
-    case kScrollHome: next = min_; break;
-    case kScrollEnd: next = max_; break;
-    case kScrollStepPlus: next = value_ + step_; break;
-    case kScrollStepMinus: next = value_ - step_; break;
-    case kScrollPagePlus: next = value_ + page_; break;
-    case kScrollPageMinus: next = value_ - page_; break;
-    case kScrollPos: next = position; break;
-    default: break;
+    case kScrollHome:
+      next = min_;
+      break;
+    case kScrollEnd:
+      next = max_;
+      break;
+    case kScrollStepPlus:
+      next = value_ + step_;
+      break;
+    case kScrollStepMinus:
+      next = value_ - step_;
+      break;
+    case kScrollPagePlus:
+      next = value_ + page_;
+      break;
+    case kScrollPageMinus:
+      next = value_ - page_;
+      break;
+    case kScrollPos:
+      next = position;
+      break;
+    default:
+      break;
   }
   value_ = Clamp(next);
   element.MarkPaintDirty();
@@ -134,6 +160,8 @@ bool ScrollBar::OnMouse(Element& element, MouseParams& mouse) {
   return false;
 }
 
-std::unique_ptr<Control> MakeScrollBar(ControlHost& host) { return std::make_unique<ScrollBar>(host); }
+std::unique_ptr<Control> MakeScrollBar(ControlHost& host) {
+  return std::make_unique<ScrollBar>(host);
+}
 
 }  // namespace kestrune::html::controls

@@ -9,9 +9,11 @@ namespace kestrune::html::controls {
 struct ScrollBarParts {
   Rect back, forward, track, thumb;
 };
-ScrollBarParts ScrollBarLayout(const Rect& bar, bool vertical, int value, int minimum, int maximum, int page);
+ScrollBarParts ScrollBarLayout(const Rect& bar, bool vertical, int value, int minimum, int maximum,
+                               int page);
 // The value the thumb stands for when its leading edge is at `thumbStart` on the track.
-int ScrollBarValueAt(const ScrollBarParts& parts, bool vertical, int thumbStart, int minimum, int maximum);
+int ScrollBarValueAt(const ScrollBarParts& parts, bool vertical, int thumbStart, int minimum,
+                     int maximum);
 
 // A scroll bar widget (`widget[type=vscrollbar]`, `widget[type=hscrollbar]`): position, range,
 // page and step, set and read through methods 7 and 6. A scroll command (from its arrows, its
@@ -21,7 +23,9 @@ class ScrollBar final : public Control {
  public:
   using Control::Control;
   unsigned Type(const Element&) const override { return kCtlScrollbar; }
-  unsigned Subscription() const override { return events::kHandleMethodCall | events::kHandleMouse; }
+  unsigned Subscription() const override {
+    return events::kHandleMethodCall | events::kHandleMouse;
+  }
   ControlValue GetValue(const Element&) const override { return ControlValue::Int(value_); }
   bool SetValue(Element&, const ControlValue& value) override;
   bool OnMethod(Element& element, events::MethodParams& method) override;

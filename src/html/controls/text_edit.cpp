@@ -17,7 +17,9 @@ unsigned TextEdit::Type(const Element& element) const {
   return kCtlEdit;
 }
 
-ControlValue TextEdit::GetValue(const Element& element) const { return ControlValue::String(Text(element)); }
+ControlValue TextEdit::GetValue(const Element& element) const {
+  return ControlValue::String(Text(element));
+}
 
 bool TextEdit::SetValue(Element& element, const ControlValue& value) {
   if (value.kind != ControlValue::Kind::kString) return false;
@@ -42,7 +44,8 @@ void TextEdit::SetText(Element& element, std::u16string text) {
 }
 
 bool TextEdit::Editable(const Element& element) const {
-  return !IsDisabled(element) && !element.HasAttr(dom::kAtomReadonly) && !(element.state() & dom::kStateReadOnly);
+  return !IsDisabled(element) && !element.HasAttr(dom::kAtomReadonly) &&
+         !(element.state() & dom::kStateReadOnly);
 }
 
 bool TextEdit::Replace(Element& element, std::u16string_view with) {
@@ -50,10 +53,12 @@ bool TextEdit::Replace(Element& element, std::u16string_view with) {
   const std::size_t from = std::min(selectionStart(), text.size());
   const std::size_t to = std::min(selectionEnd(), text.size());
   std::u16string insert(with);
-  if (Type(element) != kCtlTextarea) insert.erase(std::remove(insert.begin(), insert.end(), u'\n'), insert.end());
+  if (Type(element) != kCtlTextarea)
+    insert.erase(std::remove(insert.begin(), insert.end(), u'\n'), insert.end());
   if (const std::u16string* max = element.Attr(dom::kAtomMaxlength)) {
     if (auto limit = ParseDecimalU32(*max)) {
-      const std::size_t room = *limit > text.size() - (to - from) ? *limit - (text.size() - (to - from)) : 0;
+      const std::size_t room =
+          *limit > text.size() - (to - from) ? *limit - (text.size() - (to - from)) : 0;
       if (insert.size() > room) insert.resize(room);
     }
   }
@@ -76,7 +81,8 @@ bool TextEdit::OnMouse(Element& element, MouseParams& mouse) {
   const bool main = (mouse.buttonState & kMainMouseButton) != 0;
   if ((mouse.cmd == kMouseDown && main) || (mouse.cmd == kMouseMove && main && selecting_)) {
     const std::size_t size = Text(element).size();
-    const std::size_t at = std::min(host().geometry().CharacterAt(element, mouse.posDocument).value_or(size), size);
+    const std::size_t at =
+        std::min(host().geometry().CharacterAt(element, mouse.posDocument).value_or(size), size);
     MoveCaret(at, mouse.cmd == kMouseMove || (mouse.altState & kShiftKeyPressed));
     selecting_ = true;
     element.MarkPaintDirty();
@@ -107,15 +113,23 @@ bool TextEdit::OnKey(Element& element, KeyParams& key) {
   if (key.cmd != kKeyDown) return false;
   switch (key.keyCode) {
     case kVkLeft:
-      if (!shift && selectionStart() != selectionEnd()) MoveCaret(selectionStart(), false);
-      else MoveCaret(caret_ > 0 ? caret_ - 1 : 0, shift);
+      if (!shift && selectionStart() != selectionEnd())
+        MoveCaret(selectionStart(), false);
+      else
+        MoveCaret(caret_ > 0 ? caret_ - 1 : 0, shift);
       return true;
     case kVkRight:
-      if (!shift && selectionStart() != selectionEnd()) MoveCaret(selectionEnd(), false);
-      else MoveCaret(std::min(caret_ + 1, size), shift);
+      if (!shift && selectionStart() != selectionEnd())
+        MoveCaret(selectionEnd(), false);
+      else
+        MoveCaret(std::min(caret_ + 1, size), shift);
       return true;
-    case kVkHome: MoveCaret(0, shift); return true;
-    case kVkEnd: MoveCaret(size, shift); return true;
+    case kVkHome:
+      MoveCaret(0, shift);
+      return true;
+    case kVkEnd:
+      MoveCaret(size, shift);
+      return true;
     case kVkBack:
       if (!Editable(element)) return true;
       if (selectionStart() == selectionEnd() && caret_ > 0) anchor_ = caret_ - 1;
@@ -126,7 +140,8 @@ bool TextEdit::OnKey(Element& element, KeyParams& key) {
       if (selectionStart() == selectionEnd() && caret_ < size) anchor_ = caret_ + 1;
       Replace(element, u"");
       return true;
-    default: break;
+    default:
+      break;
   }
   if (!control) return false;
   const std::u16string text = Text(element);
@@ -145,7 +160,8 @@ bool TextEdit::OnKey(Element& element, KeyParams& key) {
     case 'V':
       if (Editable(element)) Replace(element, host().ClipboardText());
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -178,14 +194,19 @@ bool TextEdit::OnMethod(Element& element, MethodParams& method) {
     }
     case kTextEditReplaceSelection: {
       auto& params = static_cast<TextValueParams&>(method);
-      Replace(element, params.text ? std::u16string_view(params.text, params.length) : std::u16string_view());
+      Replace(element, params.text ? std::u16string_view(params.text, params.length)
+                                   : std::u16string_view());
       return true;
     }
-    case kDoClick: return true;
-    default: return false;
+    case kDoClick:
+      return true;
+    default:
+      return false;
   }
 }
 
-std::unique_ptr<Control> MakeTextEdit(ControlHost& host) { return std::make_unique<TextEdit>(host); }
+std::unique_ptr<Control> MakeTextEdit(ControlHost& host) {
+  return std::make_unique<TextEdit>(host);
+}
 
 }  // namespace kestrune::html::controls

@@ -20,7 +20,8 @@ class TextEdit final : public Control {
   bool OnKey(Element& element, events::KeyParams& key) override;
   bool OnMethod(Element& element, events::MethodParams& method) override;
   unsigned Subscription() const override {
-    return events::kHandleMouse | events::kHandleKey | events::kHandleFocus | events::kHandleMethodCall;
+    return events::kHandleMouse | events::kHandleKey | events::kHandleFocus |
+           events::kHandleMethodCall;
   }
 
   std::size_t caret() const { return caret_; }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune::html::css {
@@ -28,23 +28,73 @@ inline constexpr Color kTransparent = 0x00000000;
 inline constexpr Color kBlack = 0xFF000000;
 
 enum class Display : std::uint8_t {
-  kInline, kBlock, kInlineBlock, kNone, kListItem, kTable, kInlineTable, kTableRow,
-  kTableCell, kTableRowGroup, kTableHeaderGroup, kTableFooterGroup, kTableColumn, kTableCaption,
+  kInline,
+  kBlock,
+  kInlineBlock,
+  kNone,
+  kListItem,
+  kTable,
+  kInlineTable,
+  kTableRow,
+  kTableCell,
+  kTableRowGroup,
+  kTableHeaderGroup,
+  kTableFooterGroup,
+  kTableColumn,
+  kTableCaption,
 };
 enum class Position : std::uint8_t { kStatic, kRelative, kAbsolute, kFixed };
 enum class Visibility : std::uint8_t { kVisible, kHidden, kCollapse };
 enum class Overflow : std::uint8_t { kVisible, kHidden, kAuto, kScroll };
-enum class Flow : std::uint8_t { kDefault, kVertical, kHorizontal, kHorizontalFlow, kVerticalFlow, kStack };
+enum class Flow : std::uint8_t {
+  kDefault,
+  kVertical,
+  kHorizontal,
+  kHorizontalFlow,
+  kVerticalFlow,
+  kStack
+};
 enum class BoxSizing : std::uint8_t { kContentBox, kBorderBox };
-enum class BorderStyle : std::uint8_t { kNone, kSolid, kDotted, kDashed, kDouble, kInset, kOutset, kHidden };
+enum class BorderStyle : std::uint8_t {
+  kNone,
+  kSolid,
+  kDotted,
+  kDashed,
+  kDouble,
+  kInset,
+  kOutset,
+  kHidden
+};
 enum class FontStyle : std::uint8_t { kNormal, kItalic };
 enum class WhiteSpace : std::uint8_t { kNormal, kNoWrap, kPre, kPreWrap, kPreLine };
 enum class TextOverflow : std::uint8_t { kClip, kEllipsis, kPathEllipsis };
 enum class TextAlign : std::uint8_t { kLeft, kRight, kCenter, kJustify };
-enum class VerticalAlign : std::uint8_t { kBaseline, kTop, kMiddle, kBottom, kSub, kSuper, kTextTop, kTextBottom };
+enum class VerticalAlign : std::uint8_t {
+  kBaseline,
+  kTop,
+  kMiddle,
+  kBottom,
+  kSub,
+  kSuper,
+  kTextTop,
+  kTextBottom
+};
 enum class BackgroundRepeat : std::uint8_t { kRepeat, kRepeatX, kRepeatY, kNoRepeat };
-enum class Cursor : std::uint8_t { kAuto, kDefault, kPointer, kText, kWait, kMove, kCrosshair, kHelp, kNotAllowed,
-                                   kEResize, kNResize, kColResize, kRowResize };
+enum class Cursor : std::uint8_t {
+  kAuto,
+  kDefault,
+  kPointer,
+  kText,
+  kWait,
+  kMove,
+  kCrosshair,
+  kHelp,
+  kNotAllowed,
+  kEResize,
+  kNResize,
+  kColResize,
+  kRowResize
+};
 enum Side : std::uint8_t { kTop, kRight, kBottom, kLeft };
 enum Corner : std::uint8_t { kTopLeft, kTopRight, kBottomRight, kBottomLeft };
 
@@ -95,7 +145,8 @@ struct ComputedStyle {
   Length backgroundPosition[2] = {Length::Px(0), Length::Px(0)};
   TextOverflow textOverflow = TextOverflow::kClip;
   VerticalAlign verticalAlign = VerticalAlign::kBaseline;
-  bool tableLayoutFixed = false;  // column widths from the first row (or `col`), not from every cell
+  bool tableLayoutFixed =
+      false;  // column widths from the first row (or `col`), not from every cell
   std::shared_ptr<const std::vector<std::string>> behaviors;  // names, in order; null for none
 
   // A fresh style for a child: inherited values copied, the rest at their initial values.
@@ -110,6 +161,7 @@ const std::vector<std::string>& BehaviorNames(const ComputedStyle& style);
 
 // The computed value of a property as CSS text ("200px", "50%", "1*", "auto", "hidden",
 // "horizontal" ...), for the properties behaviors read back; none for the others.
-std::optional<std::u16string> ComputedValueText(const ComputedStyle& style, std::u16string_view property);
+std::optional<std::u16string> ComputedValueText(const ComputedStyle& style,
+                                                std::u16string_view property);
 
 }  // namespace kestrune::html::css

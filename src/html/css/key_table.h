@@ -23,7 +23,7 @@ class KeyTable {
 
   std::size_t length_ = 0;
   std::size_t count_ = 0;
-  std::vector<std::uint64_t> keys_;  // key of id n at (n - 1) * length_
+  std::vector<std::uint64_t> keys_;   // key of id n at (n - 1) * length_
   std::vector<std::uint32_t> slots_;  // 0 when free, else the id of the key there
 };
 

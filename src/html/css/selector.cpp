@@ -20,20 +20,34 @@ struct StateName {
 };
 
 constexpr StateName kStates[] = {
-    {u"link", dom::kStateLink},           {u"hover", dom::kStateHover},
-    {u"active", dom::kStateActive},       {u"focus", dom::kStateFocus},
-    {u"visited", dom::kStateVisited},     {u"current", dom::kStateCurrent},
-    {u"checked", dom::kStateChecked},     {u"disabled", dom::kStateDisabled},
-    {u"read-only", dom::kStateReadOnly},  {u"expanded", dom::kStateExpanded},
-    {u"collapsed", dom::kStateCollapsed}, {u"incomplete", dom::kStateIncomplete},
-    {u"animating", dom::kStateAnimating}, {u"focusable", dom::kStateFocusable},
-    {u"anchor", dom::kStateAnchor},       {u"synthetic", dom::kStateSynthetic},
-    {u"owns-popup", dom::kStateOwnsPopup}, {u"tab-focus", dom::kStateTabFocus},
-    {u"busy", dom::kStateBusy},           {u"drag-over", dom::kStateDragOver},
-    {u"drop-target", dom::kStateDropTarget}, {u"moving", dom::kStateMoving},
-    {u"copying", dom::kStateCopying},     {u"drag-source", dom::kStateDragSource},
-    {u"drop-marker", dom::kStateDropMarker}, {u"pressed", dom::kStatePressed},
-    {u"popup", dom::kStatePopup},         {u"ltr", dom::kStateIsLtr},
+    {u"link", dom::kStateLink},
+    {u"hover", dom::kStateHover},
+    {u"active", dom::kStateActive},
+    {u"focus", dom::kStateFocus},
+    {u"visited", dom::kStateVisited},
+    {u"current", dom::kStateCurrent},
+    {u"checked", dom::kStateChecked},
+    {u"disabled", dom::kStateDisabled},
+    {u"read-only", dom::kStateReadOnly},
+    {u"expanded", dom::kStateExpanded},
+    {u"collapsed", dom::kStateCollapsed},
+    {u"incomplete", dom::kStateIncomplete},
+    {u"animating", dom::kStateAnimating},
+    {u"focusable", dom::kStateFocusable},
+    {u"anchor", dom::kStateAnchor},
+    {u"synthetic", dom::kStateSynthetic},
+    {u"owns-popup", dom::kStateOwnsPopup},
+    {u"tab-focus", dom::kStateTabFocus},
+    {u"busy", dom::kStateBusy},
+    {u"drag-over", dom::kStateDragOver},
+    {u"drop-target", dom::kStateDropTarget},
+    {u"moving", dom::kStateMoving},
+    {u"copying", dom::kStateCopying},
+    {u"drag-source", dom::kStateDragSource},
+    {u"drop-marker", dom::kStateDropMarker},
+    {u"pressed", dom::kStatePressed},
+    {u"popup", dom::kStatePopup},
+    {u"ltr", dom::kStateIsLtr},
     {u"rtl", dom::kStateIsRtl},
 };
 
@@ -88,7 +102,8 @@ class SelectorParser {
       }
       selector.combinators.push_back(combinator);
     }
-    for (const Compound& compound : selector.compounds) selector.specificity += Specificity(compound);
+    for (const Compound& compound : selector.compounds)
+      selector.specificity += Specificity(compound);
     return selector;
   }
 
@@ -174,12 +189,23 @@ class SelectorParser {
       if (AtEnd() || !Peek().IsDelim(u'=')) return std::nullopt;
       ++pos_;
       switch (first) {
-        case u'^': test.op = AttributeTest::Op::kPrefix; break;
-        case u'$': test.op = AttributeTest::Op::kSuffix; break;
-        case u'*': test.op = AttributeTest::Op::kContains; break;
-        case u'~': test.op = AttributeTest::Op::kWord; break;
-        case u'|': test.op = AttributeTest::Op::kDash; break;
-        default: return std::nullopt;
+        case u'^':
+          test.op = AttributeTest::Op::kPrefix;
+          break;
+        case u'$':
+          test.op = AttributeTest::Op::kSuffix;
+          break;
+        case u'*':
+          test.op = AttributeTest::Op::kContains;
+          break;
+        case u'~':
+          test.op = AttributeTest::Op::kWord;
+          break;
+        case u'|':
+          test.op = AttributeTest::Op::kDash;
+          break;
+        default:
+          return std::nullopt;
       }
     }
     SkipSpace();
@@ -212,13 +238,20 @@ class SelectorParser {
         }
       }
       using Kind = PseudoTest::Kind;
-      if (name == u"enabled") pseudo.kind = Kind::kEnabled;
-      else if (name == u"first-child") pseudo.kind = Kind::kFirstChild;
-      else if (name == u"last-child") pseudo.kind = Kind::kLastChild;
-      else if (name == u"only-child") pseudo.kind = Kind::kOnlyChild;
-      else if (name == u"root") pseudo.kind = Kind::kRoot;
-      else if (name == u"empty") pseudo.kind = Kind::kEmpty;
-      else return std::nullopt;
+      if (name == u"enabled")
+        pseudo.kind = Kind::kEnabled;
+      else if (name == u"first-child")
+        pseudo.kind = Kind::kFirstChild;
+      else if (name == u"last-child")
+        pseudo.kind = Kind::kLastChild;
+      else if (name == u"only-child")
+        pseudo.kind = Kind::kOnlyChild;
+      else if (name == u"root")
+        pseudo.kind = Kind::kRoot;
+      else if (name == u"empty")
+        pseudo.kind = Kind::kEmpty;
+      else
+        return std::nullopt;
       return pseudo;
     }
     if (!token.Is(Type::kFunction)) return std::nullopt;
@@ -237,7 +270,8 @@ class SelectorParser {
       return pseudo;
     }
     if (name == u"nth-child" || name == u"nth-last-child") {
-      pseudo.kind = name == u"nth-child" ? PseudoTest::Kind::kNthChild : PseudoTest::Kind::kNthLastChild;
+      pseudo.kind =
+          name == u"nth-child" ? PseudoTest::Kind::kNthChild : PseudoTest::Kind::kNthLastChild;
       if (!ParseNth(argsBegin, close, pseudo.a, pseudo.b)) return std::nullopt;
       return pseudo;
     }
@@ -266,19 +300,26 @@ class SelectorParser {
     for (std::size_t i = begin; i < end; ++i) {
       const Token& token = t_[i];
       switch (token.type) {
-        case Type::kWhitespace: break;
-        case Type::kIdent: text += Lower(token.text); break;
-        case Type::kDelim: text.push_back(token.delim); break;
+        case Type::kWhitespace:
+          break;
+        case Type::kIdent:
+          text += Lower(token.text);
+          break;
+        case Type::kDelim:
+          text.push_back(token.delim);
+          break;
         case Type::kNumber:
         case Type::kDimension: {
           const double number = token.number;
           if (number > 1e6 || number < -1e6 || number != static_cast<int>(number)) return false;
-          if (number >= 0 && !text.empty() && text.back() != u'+' && text.back() != u'-') text.push_back(u'+');
+          if (number >= 0 && !text.empty() && text.back() != u'+' && text.back() != u'-')
+            text.push_back(u'+');
           text += FormatDecimal(static_cast<std::int64_t>(number));
           if (token.type == Type::kDimension) text += Lower(token.text);
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     if (text == u"odd") text = u"2n+1";
@@ -318,9 +359,13 @@ bool HasWord(std::u16string_view list, std::u16string_view word) {
   if (word.empty()) return false;
   std::size_t at = 0;
   while (at < list.size()) {
-    while (at < list.size() && (list[at] == u' ' || list[at] == u'\t' || list[at] == u'\n' || list[at] == u'\r')) ++at;
+    while (at < list.size() &&
+           (list[at] == u' ' || list[at] == u'\t' || list[at] == u'\n' || list[at] == u'\r'))
+      ++at;
     std::size_t end = at;
-    while (end < list.size() && !(list[end] == u' ' || list[end] == u'\t' || list[end] == u'\n' || list[end] == u'\r')) ++end;
+    while (end < list.size() &&
+           !(list[end] == u' ' || list[end] == u'\t' || list[end] == u'\n' || list[end] == u'\r'))
+      ++end;
     if (list.substr(at, end - at) == word) return true;
     at = end;
   }
@@ -334,14 +379,23 @@ bool AttributeMatches(const AttributeTest& test, const dom::Element& element) {
   const std::u16string_view want(test.value);
   using Op = AttributeTest::Op;
   switch (test.op) {
-    case Op::kExists: return true;
-    case Op::kEquals: return EqualsIgnoringAsciiCase(v, want);
-    case Op::kEqualsExact: return v == want;
-    case Op::kPrefix: return !want.empty() && v.substr(0, want.size()) == want;
-    case Op::kSuffix: return !want.empty() && v.size() >= want.size() && v.substr(v.size() - want.size()) == want;
-    case Op::kContains: return !want.empty() && v.find(want) != std::u16string_view::npos;
-    case Op::kWord: return HasWord(v, want);
-    case Op::kDash: return v == want || (v.size() > want.size() && v.substr(0, want.size()) == want && v[want.size()] == u'-');
+    case Op::kExists:
+      return true;
+    case Op::kEquals:
+      return EqualsIgnoringAsciiCase(v, want);
+    case Op::kEqualsExact:
+      return v == want;
+    case Op::kPrefix:
+      return !want.empty() && v.substr(0, want.size()) == want;
+    case Op::kSuffix:
+      return !want.empty() && v.size() >= want.size() && v.substr(v.size() - want.size()) == want;
+    case Op::kContains:
+      return !want.empty() && v.find(want) != std::u16string_view::npos;
+    case Op::kWord:
+      return HasWord(v, want);
+    case Op::kDash:
+      return v == want ||
+             (v.size() > want.size() && v.substr(0, want.size()) == want && v[want.size()] == u'-');
   }
   return false;
 }
@@ -357,17 +411,27 @@ bool PseudoMatches(const PseudoTest& pseudo, const dom::Element& element) {
   using Kind = PseudoTest::Kind;
   const dom::Element* parent = element.parent();
   switch (pseudo.kind) {
-    case Kind::kState: return (element.state() & pseudo.state) == pseudo.state;
-    case Kind::kEnabled: return (element.state() & dom::kStateDisabled) == 0;
-    case Kind::kFirstChild: return parent && element.elementIndex() == 0;
-    case Kind::kLastChild: return parent && element.elementIndex() + 1 == parent->elementCount();
-    case Kind::kOnlyChild: return parent && parent->elementCount() == 1;
-    case Kind::kNthChild: return parent && NthMatches(pseudo.a, pseudo.b, element.elementIndex() + 1);
+    case Kind::kState:
+      return (element.state() & pseudo.state) == pseudo.state;
+    case Kind::kEnabled:
+      return (element.state() & dom::kStateDisabled) == 0;
+    case Kind::kFirstChild:
+      return parent && element.elementIndex() == 0;
+    case Kind::kLastChild:
+      return parent && element.elementIndex() + 1 == parent->elementCount();
+    case Kind::kOnlyChild:
+      return parent && parent->elementCount() == 1;
+    case Kind::kNthChild:
+      return parent && NthMatches(pseudo.a, pseudo.b, element.elementIndex() + 1);
     case Kind::kNthLastChild:
-      return parent && NthMatches(pseudo.a, pseudo.b, parent->elementCount() - element.elementIndex());
-    case Kind::kRoot: return !parent && element.document() != nullptr;
-    case Kind::kEmpty: return element.nodes().empty();
-    case Kind::kNot: return !MatchesAny(pseudo.negated, element);
+      return parent &&
+             NthMatches(pseudo.a, pseudo.b, parent->elementCount() - element.elementIndex());
+    case Kind::kRoot:
+      return !parent && element.document() != nullptr;
+    case Kind::kEmpty:
+      return element.nodes().empty();
+    case Kind::kNot:
+      return !MatchesAny(pseudo.negated, element);
   }
   return false;
 }
@@ -418,7 +482,8 @@ bool MatchFrom(const ComplexSelector& selector, std::size_t index, const dom::El
       return previous && MatchFrom(selector, index - 1, *previous);
     }
     case Combinator::kLaterSibling:
-      for (const dom::Element* previous = PreviousSibling(element); previous; previous = PreviousSibling(*previous)) {
+      for (const dom::Element* previous = PreviousSibling(element); previous;
+           previous = PreviousSibling(*previous)) {
         if (MatchFrom(selector, index - 1, *previous)) return true;
       }
       return false;
@@ -451,25 +516,30 @@ void CollectCompound(const Compound& compound, bool subject, dom::StyleFeatures&
       case Kind::kNot:
         for (const ComplexSelector& inner : pseudo.negated) {
           for (std::size_t i = 0; i < inner.compounds.size(); ++i) {
-            CollectCompound(inner.compounds[i], subject && i + 1 == inner.compounds.size(), features);
+            CollectCompound(inner.compounds[i], subject && i + 1 == inner.compounds.size(),
+                            features);
           }
           if (!inner.combinators.empty()) {
             for (Combinator c : inner.combinators) {
-              if (c == Combinator::kNextSibling || c == Combinator::kLaterSibling) features.siblingCombinators = true;
+              if (c == Combinator::kNextSibling || c == Combinator::kLaterSibling)
+                features.siblingCombinators = true;
             }
           }
         }
         break;
-      case Kind::kRoot: break;
-      default: features.structural = true; break;
+      case Kind::kRoot:
+        break;
+      default:
+        features.structural = true;
+        break;
     }
   }
 }
 
 }  // namespace
 
-std::optional<std::vector<ComplexSelector>> ParseSelectorList(const std::vector<Token>& tokens, std::size_t begin,
-                                                              std::size_t end) {
+std::optional<std::vector<ComplexSelector>> ParseSelectorList(const std::vector<Token>& tokens,
+                                                              std::size_t begin, std::size_t end) {
   return SelectorParser(tokens, begin, std::min(end, tokens.size()), 0).List();
 }
 
@@ -478,7 +548,9 @@ std::optional<std::vector<ComplexSelector>> ParseSelectorList(std::u16string_vie
   return ParseSelectorList(tokens, 0, tokens.size());
 }
 
-bool MatchesPseudo(const PseudoTest& pseudo, const dom::Element& element) { return PseudoMatches(pseudo, element); }
+bool MatchesPseudo(const PseudoTest& pseudo, const dom::Element& element) {
+  return PseudoMatches(pseudo, element);
+}
 
 bool Matches(const ComplexSelector& selector, const dom::Element& element) {
   return !selector.compounds.empty() && MatchFrom(selector, selector.compounds.size() - 1, element);

@@ -16,15 +16,34 @@ struct ComplexSelector;
 struct AttributeTest {
   // `=` compares without regard to ASCII case, `==` exactly (pages use it for access keys,
   // where ^S and ^s differ).
-  enum class Op : std::uint8_t { kExists, kEquals, kEqualsExact, kPrefix, kSuffix, kContains, kWord, kDash };
+  enum class Op : std::uint8_t {
+    kExists,
+    kEquals,
+    kEqualsExact,
+    kPrefix,
+    kSuffix,
+    kContains,
+    kWord,
+    kDash
+  };
   dom::Atom name = dom::kAtomNone;
   Op op = Op::kExists;
   std::u16string value;
 };
 
 struct PseudoTest {
-  enum class Kind : std::uint8_t { kState, kEnabled, kFirstChild, kLastChild, kOnlyChild, kNthChild,
-                                   kNthLastChild, kRoot, kEmpty, kNot };
+  enum class Kind : std::uint8_t {
+    kState,
+    kEnabled,
+    kFirstChild,
+    kLastChild,
+    kOnlyChild,
+    kNthChild,
+    kNthLastChild,
+    kRoot,
+    kEmpty,
+    kNot
+  };
   Kind kind = Kind::kState;
   std::uint32_t state = 0;
   int a = 0, b = 0;  // an+b
@@ -43,14 +62,14 @@ struct Compound {
 enum class Combinator : std::uint8_t { kDescendant, kChild, kNextSibling, kLaterSibling };
 
 struct ComplexSelector {
-  std::vector<Compound> compounds;       // left to right; the last one is the subject
-  std::vector<Combinator> combinators;   // combinators[i] joins compounds[i] and compounds[i + 1]
-  std::uint32_t specificity = 0;         // ids << 16 | classes, attributes, pseudo-classes << 8 | types
+  std::vector<Compound> compounds;      // left to right; the last one is the subject
+  std::vector<Combinator> combinators;  // combinators[i] joins compounds[i] and compounds[i + 1]
+  std::uint32_t specificity = 0;  // ids << 16 | classes, attributes, pseudo-classes << 8 | types
 };
 
 // Parses a selector list from tokens [begin, end); none when any selector of it is invalid.
-std::optional<std::vector<ComplexSelector>> ParseSelectorList(const std::vector<Token>& tokens, std::size_t begin,
-                                                              std::size_t end);
+std::optional<std::vector<ComplexSelector>> ParseSelectorList(const std::vector<Token>& tokens,
+                                                              std::size_t begin, std::size_t end);
 std::optional<std::vector<ComplexSelector>> ParseSelectorList(std::u16string_view text);
 
 bool Matches(const ComplexSelector& selector, const dom::Element& element);

@@ -35,7 +35,8 @@ std::vector<Declaration> RuntimeDeclarations(const dom::RareData& rare) {
   for (const auto& [name, value] : rare.runtimeStyle) {
     std::vector<Token> tokens = Tokenize(value);
     while (!tokens.empty() && tokens.back().Is(Token::Type::kWhitespace)) tokens.pop_back();
-    if (!tokens.empty() && tokens.front().Is(Token::Type::kWhitespace)) tokens.erase(tokens.begin());
+    if (!tokens.empty() && tokens.front().Is(Token::Type::kWhitespace))
+      tokens.erase(tokens.begin());
     ExpandDeclaration(name, tokens, false, out);
   }
   return out;
@@ -45,9 +46,13 @@ std::vector<std::u16string> Words(std::u16string_view text) {
   std::vector<std::u16string> words;
   std::size_t at = 0;
   while (at < text.size()) {
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r')) ++at;
+    while (at < text.size() &&
+           (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r'))
+      ++at;
     std::size_t end = at;
-    while (end < text.size() && !(text[end] == u' ' || text[end] == u'\t' || text[end] == u'\n' || text[end] == u'\r')) ++end;
+    while (end < text.size() &&
+           !(text[end] == u' ' || text[end] == u'\t' || text[end] == u'\n' || text[end] == u'\r'))
+      ++end;
     if (end > at) words.emplace_back(text.substr(at, end - at));
     at = end;
   }
@@ -66,7 +71,9 @@ std::size_t StyleEngine::KeyHash::operator()(const std::vector<std::uintptr_t>& 
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
-StyleEngine::StyleEngine(dom::Document& document) : document_(document), master_(MasterSheet()) { Reindex(); }
+StyleEngine::StyleEngine(dom::Document& document) : document_(document), master_(MasterSheet()) {
+  Reindex();
+}
 
 void StyleEngine::ClearPageSheets() {
   pageSheets_.clear();
@@ -87,10 +94,14 @@ void StyleEngine::CollectStructural(const std::vector<ComplexSelector>& selector
           CollectStructural(pseudo.negated);
           continue;
         }
-        if (pseudo.kind == Kind::kState || pseudo.kind == Kind::kEnabled || pseudo.kind == Kind::kRoot) continue;
-        const bool known = std::any_of(structural_.begin(), structural_.end(), [&](const StructuralTest& t) {
-          return t.pseudo.kind == pseudo.kind && t.pseudo.a == pseudo.a && t.pseudo.b == pseudo.b;
-        });
+        if (pseudo.kind == Kind::kState || pseudo.kind == Kind::kEnabled ||
+            pseudo.kind == Kind::kRoot)
+          continue;
+        const bool known =
+            std::any_of(structural_.begin(), structural_.end(), [&](const StructuralTest& t) {
+              return t.pseudo.kind == pseudo.kind && t.pseudo.a == pseudo.a &&
+                     t.pseudo.b == pseudo.b;
+            });
         if (!known) structural_.push_back({pseudo});
       }
     }
@@ -104,10 +115,14 @@ void StyleEngine::IndexSheet(const StyleSheet& sheet, std::uint8_t origin) {
       CollectFeatures(selector, document_.features());
       const Compound& subject = selector.compounds.back();
       const IndexedRule indexed{&selector, &rule, nextOrder_++, origin};
-      if (!subject.ids.empty()) byId_[subject.ids.front()].push_back(indexed);
-      else if (!subject.classes.empty()) byClass_[subject.classes.front()].push_back(indexed);
-      else if (subject.tag != dom::kAtomNone) byTag_[subject.tag].push_back(indexed);
-      else universal_.push_back(indexed);
+      if (!subject.ids.empty())
+        byId_[subject.ids.front()].push_back(indexed);
+      else if (!subject.classes.empty())
+        byClass_[subject.classes.front()].push_back(indexed);
+      else if (subject.tag != dom::kAtomNone)
+        byTag_[subject.tag].push_back(indexed);
+      else
+        universal_.push_back(indexed);
     }
   }
 }
@@ -153,7 +168,8 @@ void StyleEngine::CollectMatches(const dom::Element& element) {
   consider(universal_);
   std::sort(matched_.begin(), matched_.end(), [](const IndexedRule* a, const IndexedRule* b) {
     if (a->origin != b->origin) return a->origin < b->origin;
-    if (a->selector->specificity != b->selector->specificity) return a->selector->specificity < b->selector->specificity;
+    if (a->selector->specificity != b->selector->specificity)
+      return a->selector->specificity < b->selector->specificity;
     return a->order < b->order;
   });
   // A rule can be reached twice (two classes of one element naming the same rule).
@@ -179,7 +195,8 @@ std::uint32_t StyleEngine::ChainOf(const dom::Element& element, std::uint32_t pa
   signature_.push_back(bits);
   lastValues_.resize(features.attributes.size());
   for (std::size_t i = 0; i < features.attributes.size(); ++i) {
-    const std::u16string* value = element.attributes().empty() ? nullptr : element.Attr(features.attributes[i]);
+    const std::u16string* value =
+        element.attributes().empty() ? nullptr : element.Attr(features.attributes[i]);
     if (value == nullptr) {
       signature_.push_back(0);
       continue;
@@ -187,21 +204,24 @@ std::uint32_t StyleEngine::ChainOf(const dom::Element& element, std::uint32_t pa
     auto& [lastValue, lastId] = lastValues_[i];
     if (lastId == 0 || lastValue != *value) {
       lastValue = *value;
-      lastId = values_.try_emplace(*value, static_cast<std::uint32_t>(values_.size() + 1)).first->second;
+      lastId =
+          values_.try_emplace(*value, static_cast<std::uint32_t>(values_.size() + 1)).first->second;
     }
     signature_.push_back(lastId);
   }
   return chains_.IdOf(signature_.data());
 }
 
-std::shared_ptr<const ComputedStyle> StyleEngine::Compute(dom::Element& element,
-                                                          const std::shared_ptr<const ComputedStyle>& parent,
-                                                          std::uint32_t chain) {
+std::shared_ptr<const ComputedStyle> StyleEngine::Compute(
+    dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent,
+    std::uint32_t chain) {
   const dom::RareData* rare = element.rareIfAny();
   const bool personal = element.HasAttr(dom::kAtomStyle) || (rare && !rare->runtimeStyle.empty());
-  const std::pair<std::uintptr_t, std::uint32_t> chainKey{reinterpret_cast<std::uintptr_t>(parent.get()), chain};
+  const std::pair<std::uintptr_t, std::uint32_t> chainKey{
+      reinterpret_cast<std::uintptr_t>(parent.get()), chain};
   if (!personal && chain != 0) {
-    if (chain < byChain_.size() && byChain_[chain].style && byChain_[chain].parent == parent.get()) {
+    if (chain < byChain_.size() && byChain_[chain].style &&
+        byChain_[chain].parent == parent.get()) {
       ++lastShared_;
       return byChain_[chain].style;
     }
@@ -236,7 +256,8 @@ std::shared_ptr<const ComputedStyle> StyleEngine::Compute(dom::Element& element,
       if (declaration.important == (important == 1)) ordered.push_back(&declaration);
     }
   }
-  const std::vector<Declaration> runtime = rare ? RuntimeDeclarations(*rare) : std::vector<Declaration>{};
+  const std::vector<Declaration> runtime =
+      rare ? RuntimeDeclarations(*rare) : std::vector<Declaration>{};
   for (const Declaration& declaration : runtime) ordered.push_back(&declaration);
 
   auto style = std::make_shared<ComputedStyle>(ComputedStyle::InheritFrom(*parent));
@@ -252,7 +273,8 @@ std::shared_ptr<const ComputedStyle> StyleEngine::Compute(dom::Element& element,
   }
   std::shared_ptr<const ComputedStyle> result = std::move(style);
   if (!personal && chain != 0) {
-    if (chain >= byChain_.size()) byChain_.resize(std::max<std::size_t>(chain + 1, byChain_.size() * 2));
+    if (chain >= byChain_.size())
+      byChain_.resize(std::max<std::size_t>(chain + 1, byChain_.size() * 2));
     if (!byChain_[chain].style) {
       byChain_[chain] = {parent.get(), result};
     } else {
@@ -265,12 +287,14 @@ std::shared_ptr<const ComputedStyle> StyleEngine::Compute(dom::Element& element,
 }
 
 void StyleEngine::Visit(dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent,
-                        std::uint32_t parentChain, bool force, StyleChanges* changes, bool reported) {
+                        std::uint32_t parentChain, bool force, StyleChanges* changes,
+                        bool reported) {
   const std::uint16_t dirty = element.dirty();
   bool forceChildren = force || (dirty & dom::kSubtreeStyleDirty);
   const bool recompute = force || (dirty & (dom::kStyleDirty | dom::kSubtreeStyleDirty));
   const bool descend = forceChildren || (dirty & dom::kChildStyleDirty);
-  const std::uint32_t chain = signatures_ && (recompute || descend) ? ChainOf(element, parentChain) : 0;
+  const std::uint32_t chain =
+      signatures_ && (recompute || descend) ? ChainOf(element, parentChain) : 0;
   if (recompute) {
     std::shared_ptr<const ComputedStyle> old = element.style();
     std::shared_ptr<const ComputedStyle> fresh = Compute(element, parent, chain);
@@ -282,7 +306,8 @@ void StyleEngine::Visit(dom::Element& element, const std::shared_ptr<const Compu
         element.MarkPaintDirty();
       }
       if (!old || !old->InheritedEqual(*fresh)) forceChildren = true;
-      if (changes && (old ? BehaviorNames(*old) != BehaviorNames(*fresh) : !BehaviorNames(*fresh).empty())) {
+      if (changes &&
+          (old ? BehaviorNames(*old) != BehaviorNames(*fresh) : !BehaviorNames(*fresh).empty())) {
         changes->behaviors.emplace_back(&element);
       }
       if (changes && old && !reported && IsShown(*old) != IsShown(*fresh)) {
@@ -295,7 +320,9 @@ void StyleEngine::Visit(dom::Element& element, const std::shared_ptr<const Compu
   // Text nodes are not looked at: a cell that holds only text has no children to visit.
   if ((forceChildren || (dirty & dom::kChildStyleDirty)) && element.elementCount() > 0) {
     for (dom::Node* node : element.nodes()) {
-      if (node->IsElement()) Visit(*static_cast<dom::Element*>(node), element.style(), chain, forceChildren, changes, reported);
+      if (node->IsElement())
+        Visit(*static_cast<dom::Element*>(node), element.style(), chain, forceChildren, changes,
+              reported);
     }
   }
   element.ClearDirty(dom::kStyleDirty | dom::kSubtreeStyleDirty | dom::kChildStyleDirty);
@@ -305,8 +332,11 @@ void StyleEngine::Update(StyleChanges* changes) {
   lastComputed_ = 0;
   lastShared_ = 0;
   dom::Element* root = document_.root();
-  if (!root || !(root->dirty() & (dom::kStyleDirty | dom::kSubtreeStyleDirty | dom::kChildStyleDirty))) return;
-  static const std::shared_ptr<const ComputedStyle> kInitial = std::make_shared<const ComputedStyle>();
+  if (!root ||
+      !(root->dirty() & (dom::kStyleDirty | dom::kSubtreeStyleDirty | dom::kChildStyleDirty)))
+    return;
+  static const std::shared_ptr<const ComputedStyle> kInitial =
+      std::make_shared<const ComputedStyle>();
   chains_.Reset(kSignatureHead + document_.features().attributes.size());
   Visit(*root, kInitial, 0, false, changes, false);
   shared_.clear();

@@ -17,8 +17,8 @@ const char16_t* MasterStyleSheetText();
 // What a restyle changed that the host acts on.
 struct StyleChanges {
   std::vector<dom::Ref<dom::Element>> behaviors;  // the `behavior` list changed
-  std::vector<dom::Ref<dom::Element>> shown;      // went from hidden (display or visibility) to shown
-  std::vector<dom::Ref<dom::Element>> hidden;     // ... and back
+  std::vector<dom::Ref<dom::Element>> shown;   // went from hidden (display or visibility) to shown
+  std::vector<dom::Ref<dom::Element>> hidden;  // ... and back
   bool empty() const { return behaviors.empty() && shown.empty() && hidden.empty(); }
 };
 
@@ -69,9 +69,10 @@ class StyleEngine {
   void Reindex();
   void IndexSheet(const StyleSheet& sheet, std::uint8_t origin);
   // `reported`: an ancestor's visibility change was reported in this pass already.
-  void Visit(dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent, std::uint32_t parentChain,
-             bool force, StyleChanges* changes, bool reported);
-  std::shared_ptr<const ComputedStyle> Compute(dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent,
+  void Visit(dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent,
+             std::uint32_t parentChain, bool force, StyleChanges* changes, bool reported);
+  std::shared_ptr<const ComputedStyle> Compute(dom::Element& element,
+                                               const std::shared_ptr<const ComputedStyle>& parent,
                                                std::uint32_t chain);
   std::uint32_t ChainOf(const dom::Element& element, std::uint32_t parentChain);
   void CollectStructural(const std::vector<ComplexSelector>& selectors);
@@ -86,7 +87,8 @@ class StyleEngine {
   std::vector<IndexedRule> universal_;
   std::vector<const IndexedRule*> matched_;
   std::vector<std::uintptr_t> key_;
-  std::unordered_map<std::vector<std::uintptr_t>, std::shared_ptr<const ComputedStyle>, KeyHash> shared_;
+  std::unordered_map<std::vector<std::uintptr_t>, std::shared_ptr<const ComputedStyle>, KeyHash>
+      shared_;
 
   // Matched rules depend only on what selectors test of the element and its ancestors. An
   // element's signature holds exactly that (tag, tested states and attribute values, results of
@@ -108,7 +110,9 @@ class StyleEngine {
     std::shared_ptr<const ComputedStyle> style;
   };
   std::vector<ChainStyle> byChain_;
-  std::unordered_map<std::pair<std::uintptr_t, std::uint32_t>, std::shared_ptr<const ComputedStyle>, PairHash> byChainElsewhere_;
+  std::unordered_map<std::pair<std::uintptr_t, std::uint32_t>, std::shared_ptr<const ComputedStyle>,
+                     PairHash>
+      byChainElsewhere_;
   std::uint32_t nextOrder_ = 0;
   std::size_t lastComputed_ = 0;
   std::size_t lastShared_ = 0;

@@ -31,7 +31,9 @@ class SheetParser {
     int depth = 0;
     for (std::size_t i = open; i < end; ++i) {
       const Type type = t_[i].type;
-      if (type == Type::kLeftBrace || type == Type::kLeftBracket || type == Type::kLeftParen || type == Type::kFunction) ++depth;
+      if (type == Type::kLeftBrace || type == Type::kLeftBracket || type == Type::kLeftParen ||
+          type == Type::kFunction)
+        ++depth;
       if (type == Type::kRightBrace || type == Type::kRightBracket || type == Type::kRightParen) {
         if (--depth <= 0) return i + 1;
       }
@@ -42,8 +44,8 @@ class SheetParser {
   void RuleList(StyleSheet& sheet, std::size_t end) {
     while (pos_ < end) {
       const Token& token = t_[pos_];
-      if (token.Is(Type::kWhitespace) || token.IsDelim(u'<') || token.IsDelim(u'-') || token.IsDelim(u'!') ||
-          token.Is(Type::kSemicolon) || token.Is(Type::kRightBrace)) {
+      if (token.Is(Type::kWhitespace) || token.IsDelim(u'<') || token.IsDelim(u'-') ||
+          token.IsDelim(u'!') || token.Is(Type::kSemicolon) || token.Is(Type::kRightBrace)) {
         ++pos_;  // whitespace, stray "<!--" "-->" pieces, stray semicolons and braces
         continue;
       }
@@ -60,7 +62,9 @@ class SheetParser {
     ++pos_;
     std::size_t i = pos_;
     while (i < end && !t_[i].Is(Type::kSemicolon) && !t_[i].Is(Type::kLeftBrace)) {
-      i = (t_[i].Is(Type::kFunction) || t_[i].Is(Type::kLeftParen) || t_[i].Is(Type::kLeftBracket)) ? SkipBlock(i, end) : i + 1;
+      i = (t_[i].Is(Type::kFunction) || t_[i].Is(Type::kLeftParen) || t_[i].Is(Type::kLeftBracket))
+              ? SkipBlock(i, end)
+              : i + 1;
     }
     if (EqualsIgnoringAsciiCase(name, u"import")) {
       for (std::size_t k = pos_; k < i; ++k) {
@@ -79,7 +83,8 @@ class SheetParser {
       // The engine draws on a screen: the rules of any media block apply.
       ++mediaDepth_;
       pos_ = i + 1;
-      RuleList(sheet, blockEnd > 0 && Is(blockEnd - 1, Type::kRightBrace) ? blockEnd - 1 : blockEnd);
+      RuleList(sheet,
+               blockEnd > 0 && Is(blockEnd - 1, Type::kRightBrace) ? blockEnd - 1 : blockEnd);
       --mediaDepth_;
     }
     pos_ = blockEnd;
@@ -88,7 +93,9 @@ class SheetParser {
   void QualifiedRule(StyleSheet& sheet, std::size_t end) {
     std::size_t i = pos_;
     while (i < end && !t_[i].Is(Type::kLeftBrace)) {
-      i = (t_[i].Is(Type::kFunction) || t_[i].Is(Type::kLeftParen) || t_[i].Is(Type::kLeftBracket)) ? SkipBlock(i, end) : i + 1;
+      i = (t_[i].Is(Type::kFunction) || t_[i].Is(Type::kLeftParen) || t_[i].Is(Type::kLeftBracket))
+              ? SkipBlock(i, end)
+              : i + 1;
     }
     if (i >= end) {
       pos_ = end;
@@ -102,7 +109,8 @@ class SheetParser {
       Rule rule;
       rule.selectors = std::move(*selectors);
       pos_ = i + 1;
-      DeclarationList(Is(blockEnd - 1, Type::kRightBrace) ? blockEnd - 1 : blockEnd, rule.declarations);
+      DeclarationList(Is(blockEnd - 1, Type::kRightBrace) ? blockEnd - 1 : blockEnd,
+                      rule.declarations);
       if (!rule.declarations.empty()) sheet.rules.push_back(std::move(rule));
     }
     pos_ = blockEnd;
@@ -117,7 +125,8 @@ class SheetParser {
       std::size_t stop = pos_;
       while (stop < end && !t_[stop].Is(Type::kSemicolon)) {
         const Type type = t_[stop].type;
-        stop = (type == Type::kFunction || type == Type::kLeftParen || type == Type::kLeftBracket || type == Type::kLeftBrace)
+        stop = (type == Type::kFunction || type == Type::kLeftParen || type == Type::kLeftBracket ||
+                type == Type::kLeftBrace)
                    ? SkipBlock(stop, end)
                    : stop + 1;
       }
@@ -137,7 +146,8 @@ class SheetParser {
     std::size_t last = end;
     while (last > i && t_[last - 1].Is(Type::kWhitespace)) --last;
     bool important = false;
-    if (last > i && t_[last - 1].Is(Type::kIdent) && EqualsIgnoringAsciiCase(t_[last - 1].text, u"important")) {
+    if (last > i && t_[last - 1].Is(Type::kIdent) &&
+        EqualsIgnoringAsciiCase(t_[last - 1].text, u"important")) {
       std::size_t bang = last - 1;
       while (bang > i && t_[bang - 1].Is(Type::kWhitespace)) --bang;
       if (bang > i && t_[bang - 1].IsDelim(u'!')) {
@@ -146,7 +156,9 @@ class SheetParser {
         while (last > i && t_[last - 1].Is(Type::kWhitespace)) --last;
       }
     }
-    ExpandDeclaration(name, std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(i), t_.begin() + static_cast<std::ptrdiff_t>(last)),
+    ExpandDeclaration(name,
+                      std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(i),
+                                         t_.begin() + static_cast<std::ptrdiff_t>(last)),
                       important, out);
   }
 

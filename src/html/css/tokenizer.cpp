@@ -8,7 +8,9 @@
 namespace kestrune::html::css {
 namespace {
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsNameStart(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80;
@@ -37,12 +39,15 @@ class Tokenizer {
   }
 
  private:
-  char16_t At(std::size_t offset) const { return pos_ + offset < in_.size() ? in_[pos_ + offset] : 0; }
+  char16_t At(std::size_t offset) const {
+    return pos_ + offset < in_.size() ? in_[pos_ + offset] : 0;
+  }
 
   bool StartsName(std::size_t offset) const {
     const char16_t c = At(offset);
     if (IsNameStart(c) || (c == u'\\' && At(offset + 1) != u'\n')) return true;
-    return c == u'-' && (IsNameStart(At(offset + 1)) || At(offset + 1) == u'-' || At(offset + 1) == u'\\');
+    return c == u'-' &&
+           (IsNameStart(At(offset + 1)) || At(offset + 1) == u'-' || At(offset + 1) == u'\\');
   }
 
   bool StartsNumber() const {
@@ -101,7 +106,8 @@ class Tokenizer {
       const bool negative = At(0) == u'-';
       if (At(0) == u'+' || At(0) == u'-') ++pos_;
       int exponent = 0;
-      while (pos_ < in_.size() && IsDigit(in_[pos_])) exponent = std::min(exponent * 10 + (in_[pos_++] - u'0'), 400);
+      while (pos_ < in_.size() && IsDigit(in_[pos_]))
+        exponent = std::min(exponent * 10 + (in_[pos_++] - u'0'), 400);
       value *= std::pow(10.0, negative ? -exponent : exponent);
     }
     if (in_[start] == u'-') value = -value;
@@ -159,7 +165,8 @@ class Tokenizer {
       token.type = Token::Type::kFlex;
     } else {
       token.type = Token::Type::kNumber;
-      token.text = std::u16string(in_.substr(start, pos_ - start));  // as written, for attribute values
+      token.text =
+          std::u16string(in_.substr(start, pos_ - start));  // as written, for attribute values
     }
   }
 
@@ -187,8 +194,8 @@ class Tokenizer {
       token.text = ReadName();
       if (At(0) == u'(') {
         ++pos_;
-        if (token.text.size() == 3 && (token.text[0] | 0x20) == u'u' && (token.text[1] | 0x20) == u'r' &&
-            (token.text[2] | 0x20) == u'l') {
+        if (token.text.size() == 3 && (token.text[0] | 0x20) == u'u' &&
+            (token.text[1] | 0x20) == u'r' && (token.text[2] | 0x20) == u'l') {
           ReadUrl(token);
         } else {
           token.type = Token::Type::kFunction;
@@ -214,16 +221,35 @@ class Tokenizer {
           return true;
         }
         break;
-      case u':': token.type = Token::Type::kColon; return true;
-      case u';': token.type = Token::Type::kSemicolon; return true;
-      case u',': token.type = Token::Type::kComma; return true;
-      case u'[': token.type = Token::Type::kLeftBracket; return true;
-      case u']': token.type = Token::Type::kRightBracket; return true;
-      case u'(': token.type = Token::Type::kLeftParen; return true;
-      case u')': token.type = Token::Type::kRightParen; return true;
-      case u'{': token.type = Token::Type::kLeftBrace; return true;
-      case u'}': token.type = Token::Type::kRightBrace; return true;
-      default: break;
+      case u':':
+        token.type = Token::Type::kColon;
+        return true;
+      case u';':
+        token.type = Token::Type::kSemicolon;
+        return true;
+      case u',':
+        token.type = Token::Type::kComma;
+        return true;
+      case u'[':
+        token.type = Token::Type::kLeftBracket;
+        return true;
+      case u']':
+        token.type = Token::Type::kRightBracket;
+        return true;
+      case u'(':
+        token.type = Token::Type::kLeftParen;
+        return true;
+      case u')':
+        token.type = Token::Type::kRightParen;
+        return true;
+      case u'{':
+        token.type = Token::Type::kLeftBrace;
+        return true;
+      case u'}':
+        token.type = Token::Type::kRightBrace;
+        return true;
+      default:
+        break;
     }
     token.type = Token::Type::kDelim;
     token.delim = c;

@@ -8,13 +8,31 @@ namespace kestrune::html::css {
 
 struct Token {
   enum class Type : unsigned char {
-    kIdent, kFunction, kAtKeyword, kHash, kString, kUrl, kNumber, kPercentage, kDimension,
+    kIdent,
+    kFunction,
+    kAtKeyword,
+    kHash,
+    kString,
+    kUrl,
+    kNumber,
+    kPercentage,
+    kDimension,
     kFlex,  // "1*": a share of the free space
-    kDelim, kWhitespace, kColon, kSemicolon, kComma, kLeftBracket, kRightBracket, kLeftParen,
-    kRightParen, kLeftBrace, kRightBrace,
+    kDelim,
+    kWhitespace,
+    kColon,
+    kSemicolon,
+    kComma,
+    kLeftBracket,
+    kRightBracket,
+    kLeftParen,
+    kRightParen,
+    kLeftBrace,
+    kRightBrace,
   };
   Type type = Type::kDelim;
-  std::u16string text;  // name, string or URL content, hash name, dimension unit, a number as written
+  std::u16string
+      text;  // name, string or URL content, hash name, dimension unit, a number as written
   double number = 0;
   char16_t delim = 0;
 

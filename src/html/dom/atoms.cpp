@@ -9,20 +9,24 @@ namespace kestrune::html::dom {
 namespace {
 
 constexpr const char* kKnownNames[] = {
-    "", "html", "head", "body", "title", "meta", "link", "style", "script", "div", "span", "p",
-    "a", "img", "br", "hr", "input", "button", "textarea", "select", "option", "options",
-    "optgroup", "table", "thead", "tbody", "tfoot", "tr", "td", "th", "col", "colgroup",
-    "caption", "ul", "ol", "li", "dl", "dt", "dd", "menu", "popup", "widget", "text", "pre",
-    "form", "frame", "iframe", "h1", "h2", "h3", "h4", "h5", "h6", "base", "area", "embed",
-    "param", "source", "track", "wbr", "label", "section", "header", "footer", "nav",
-    "blockquote", "address", "fieldset", "center",
-    "id", "class", "type", "name", "value", "href", "src", "rel", "target", "checked",
-    "disabled", "selected", "multiple", "readonly", "size", "maxlength"};
+    "",         "html",       "head",     "body",     "title",    "meta",    "link",     "style",
+    "script",   "div",        "span",     "p",        "a",        "img",     "br",       "hr",
+    "input",    "button",     "textarea", "select",   "option",   "options", "optgroup", "table",
+    "thead",    "tbody",      "tfoot",    "tr",       "td",       "th",      "col",      "colgroup",
+    "caption",  "ul",         "ol",       "li",       "dl",       "dt",      "dd",       "menu",
+    "popup",    "widget",     "text",     "pre",      "form",     "frame",   "iframe",   "h1",
+    "h2",       "h3",         "h4",       "h5",       "h6",       "base",    "area",     "embed",
+    "param",    "source",     "track",    "wbr",      "label",    "section", "header",   "footer",
+    "nav",      "blockquote", "address",  "fieldset", "center",   "id",      "class",    "type",
+    "name",     "value",      "href",     "src",      "rel",      "target",  "checked",  "disabled",
+    "selected", "multiple",   "readonly", "size",     "maxlength"};
 static_assert(sizeof(kKnownNames) / sizeof(kKnownNames[0]) == kAtomKnownCount);
 
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+  std::size_t operator()(std::u16string_view name) const {
+    return std::hash<std::u16string_view>{}(name);
+  }
 };
 
 struct AtomTable {

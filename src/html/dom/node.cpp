@@ -26,7 +26,9 @@ bool Contains(const std::vector<Atom>& atoms, Atom atom) {
 }  // namespace
 
 void* AllocateNodeMemory(std::size_t size) { return NodeMemory().Allocate(size); }
-void FreeNodeMemory(void* memory, std::size_t size) noexcept { NodeMemory().Deallocate(memory, size); }
+void FreeNodeMemory(void* memory, std::size_t size) noexcept {
+  NodeMemory().Deallocate(memory, size);
+}
 
 void Node::Release() {
   if (--refs_ > 0) return;
@@ -84,7 +86,8 @@ const std::u16string* Element::Attr(Atom name) const {
 
 void Element::TakeParsedAttributes(std::vector<Attribute>& attributes) {
   if (attributes_.empty()) {
-    attributes_.assign(std::make_move_iterator(attributes.begin()), std::make_move_iterator(attributes.end()));
+    attributes_.assign(std::make_move_iterator(attributes.begin()),
+                       std::make_move_iterator(attributes.end()));
   } else {
     for (Attribute& attribute : attributes) {
       if (!HasAttr(attribute.name)) attributes_.push_back(std::move(attribute));
@@ -147,7 +150,8 @@ Element* Element::ElementAt(std::size_t index) const {
   if (index >= elementCount()) return nullptr;
   if (textChildren_ == 0) return static_cast<Element*>(children_[index]);
   for (Node* node : children_) {
-    if (node->IsElement() && static_cast<Element*>(node)->elementIndex_ == index) return static_cast<Element*>(node);
+    if (node->IsElement() && static_cast<Element*>(node)->elementIndex_ == index)
+      return static_cast<Element*>(node);
   }
   return nullptr;
 }
@@ -261,7 +265,8 @@ void Element::ReorderElements(std::size_t first, const std::vector<Element*>& or
   std::vector<std::size_t> slots;
   for (std::size_t i = 0; i < children_.size() && slots.size() < order.size(); ++i) {
     Node* node = children_[i];
-    if (node->IsElement() && static_cast<Element*>(node)->elementIndex_ >= first) slots.push_back(i);
+    if (node->IsElement() && static_cast<Element*>(node)->elementIndex_ >= first)
+      slots.push_back(i);
   }
   if (slots.size() != order.size()) return;
   for (std::size_t k = 0; k < slots.size(); ++k) {

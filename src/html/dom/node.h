@@ -96,7 +96,9 @@ class Ref {
 class Text : public Node {
  public:
   static Ref<Text> Create(std::u16string_view text);
-  std::u16string_view text() const { return {reinterpret_cast<const char16_t*>(this + 1), length_}; }
+  std::u16string_view text() const {
+    return {reinterpret_cast<const char16_t*>(this + 1), length_};
+  }
 
  private:
   friend class Node;
@@ -117,7 +119,9 @@ struct NodeAllocator {
   template <typename U>
   NodeAllocator(const NodeAllocator<U>&) {}
   T* allocate(std::size_t count) { return static_cast<T*>(AllocateNodeMemory(count * sizeof(T))); }
-  void deallocate(T* memory, std::size_t count) noexcept { FreeNodeMemory(memory, count * sizeof(T)); }
+  void deallocate(T* memory, std::size_t count) noexcept {
+    FreeNodeMemory(memory, count * sizeof(T));
+  }
   friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
 };
 
@@ -249,8 +253,12 @@ class Element : public Node {
   Document* document_ = nullptr;  // set on a document's root only
 };
 
-inline Element* AsElement(Node* node) { return node && node->IsElement() ? static_cast<Element*>(node) : nullptr; }
-inline Text* AsText(Node* node) { return node && !node->IsElement() ? static_cast<Text*>(node) : nullptr; }
+inline Element* AsElement(Node* node) {
+  return node && node->IsElement() ? static_cast<Element*>(node) : nullptr;
+}
+inline Text* AsText(Node* node) {
+  return node && !node->IsElement() ? static_cast<Text*>(node) : nullptr;
+}
 
 // The element after `current` in document order within the subtree of `root` (which itself is
 // never returned), or none. Walks without recursion or allocation.

@@ -15,7 +15,8 @@ struct EventDispatcher::Depth {
 
 EventDispatcher::EventDispatcher(dom::Document& document) : document_(document) {}
 
-void EventDispatcher::AttachWindowHandler(dom::ElementEventProc proc, void* tag, unsigned subscription) {
+void EventDispatcher::AttachWindowHandler(dom::ElementEventProc proc, void* tag,
+                                          unsigned subscription) {
   windowHandlers_.push_back({proc, tag, subscription});
 }
 
@@ -39,8 +40,9 @@ void EventDispatcher::AttachHandler(Element& element, dom::AttachedHandler handl
 bool EventDispatcher::DetachHandler(Element& element, dom::ElementEventProc proc, void* tag) {
   dom::RareData* rare = element.rareIfAny();
   if (!rare) return false;
-  auto found = std::find_if(rare->handlers.begin(), rare->handlers.end(),
-                            [&](const dom::AttachedHandler& h) { return h.proc == proc && h.tag == tag; });
+  auto found =
+      std::find_if(rare->handlers.begin(), rare->handlers.end(),
+                   [&](const dom::AttachedHandler& h) { return h.proc == proc && h.tag == tag; });
   if (found == rare->handlers.end()) return false;
   const dom::AttachedHandler gone = *found;
   rare->handlers.erase(found);
@@ -55,8 +57,9 @@ void EventDispatcher::DetachAll(Element& element, bool onlyBehaviors) {
   if (!rare || rare->handlers.empty()) return;
   dom::NodeVector<dom::AttachedHandler> gone;
   if (onlyBehaviors) {
-    auto keep = std::stable_partition(rare->handlers.begin(), rare->handlers.end(),
-                                      [](const dom::AttachedHandler& h) { return h.behavior.empty(); });
+    auto keep =
+        std::stable_partition(rare->handlers.begin(), rare->handlers.end(),
+                              [](const dom::AttachedHandler& h) { return h.behavior.empty(); });
     gone.assign(keep, rare->handlers.end());
     rare->handlers.erase(keep, rare->handlers.end());
   } else {
@@ -118,16 +121,17 @@ bool EventDispatcher::DeliverToElement(Element& element, unsigned group, void* p
   return CallHandlers(element, group, params);
 }
 
-bool EventDispatcher::SendEvent(Element* target, unsigned code, Element* source, std::uintptr_t reason) {
+bool EventDispatcher::SendEvent(Element* target, unsigned code, Element* source,
+                                std::uintptr_t reason) {
   BehaviorEventParams params{code, target, source, reason};
   return Route(target, kHandleBehaviorEvent, &params, params.cmd);
 }
 
-void EventDispatcher::PostEvent(Element* target, unsigned code, Element* source, std::uintptr_t reason) {
+void EventDispatcher::PostEvent(Element* target, unsigned code, Element* source,
+                                std::uintptr_t reason) {
   if (target == nullptr) return;
-  PostTask([this, held = dom::Ref<Element>(target), code, heldSource = dom::Ref<Element>(source), reason] {
-    SendEvent(held.get(), code, heldSource.get(), reason);
-  });
+  PostTask([this, held = dom::Ref<Element>(target), code, heldSource = dom::Ref<Element>(source),
+            reason] { SendEvent(held.get(), code, heldSource.get(), reason); });
 }
 
 void EventDispatcher::PostTask(std::function<void()> task) {
@@ -135,7 +139,8 @@ void EventDispatcher::PostTask(std::function<void()> task) {
   if (depth_ == 0 && !draining_ && wakeUp_) wakeUp_();
 }
 
-EventDispatcher::Hold::Hold(EventDispatcher& dispatcher) : dispatcher_(dispatcher), wasDraining_(dispatcher.draining_) {
+EventDispatcher::Hold::Hold(EventDispatcher& dispatcher)
+    : dispatcher_(dispatcher), wasDraining_(dispatcher.draining_) {
   dispatcher_.draining_ = true;
 }
 
@@ -160,9 +165,10 @@ void EventDispatcher::RunPosted() {
 }
 
 void EventDispatcher::SetTimer(Element& element, unsigned milliseconds, std::uintptr_t id) {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                               [&](const Timer& t) { return t.element.get() == &element && t.id == id; }),
-                timers_.end());
+  timers_.erase(
+      std::remove_if(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return t.element.get() == &element && t.id == id; }),
+      timers_.end());
   if (milliseconds > 0) {
     const Clock::duration period = std::chrono::milliseconds(milliseconds);
     timers_.push_back({dom::Ref<Element>(&element), id, period, Clock::now() + period});
@@ -182,7 +188,9 @@ void EventDispatcher::RunDueTimers(Clock::time_point now) {
     TimerParams params{timer.id};
     if (!DeliverToElement(*timer.element, kHandleTimer, &params)) {
       timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                   [&](const Timer& t) { return t.element == timer.element && t.id == timer.id; }),
+                                   [&](const Timer& t) {
+                                     return t.element == timer.element && t.id == timer.id;
+                                   }),
                     timers_.end());
     }
   }
@@ -190,12 +198,17 @@ void EventDispatcher::RunDueTimers(Clock::time_point now) {
 
 std::optional<Clock::time_point> EventDispatcher::NextTimer() const {
   if (timers_.empty()) return std::nullopt;
-  return std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+  return std::min_element(timers_.begin(), timers_.end(),
+                          [](const Timer& a, const Timer& b) { return a.due < b.due; })
+      ->due;
 }
 
 void EventDispatcher::DropTimersOutside(const Element& root) {
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                               [&](const Timer& t) { return t.element.get() != &root && !root.IsAncestorOf(t.element.get()); }),
+                               [&](const Timer& t) {
+                                 return t.element.get() != &root &&
+                                        !root.IsAncestorOf(t.element.get());
+                               }),
                 timers_.end());
 }
 

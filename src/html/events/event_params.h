@@ -30,7 +30,11 @@ enum EventGroup : unsigned {
 inline constexpr unsigned kSinking = 0x8000;
 
 enum MouseButtons : unsigned { kMainMouseButton = 1, kPropMouseButton = 2, kMiddleMouseButton = 4 };
-enum KeyboardStates : unsigned { kControlKeyPressed = 0x1, kShiftKeyPressed = 0x2, kAltKeyPressed = 0x4 };
+enum KeyboardStates : unsigned {
+  kControlKeyPressed = 0x1,
+  kShiftKeyPressed = 0x2,
+  kAltKeyPressed = 0x4
+};
 
 enum InitializationEvents : unsigned { kBehaviorDetach = 0, kBehaviorAttach = 1 };
 struct InitializationParams {
@@ -38,21 +42,39 @@ struct InitializationParams {
 };
 
 enum MouseEvents : unsigned {
-  kMouseEnter = 0, kMouseLeave = 1, kMouseMove = 2, kMouseUp = 3, kMouseDown = 4, kMouseDClick = 5,
-  kMouseWheel = 6, kMouseTick = 7, kMouseIdle = 8,
+  kMouseEnter = 0,
+  kMouseLeave = 1,
+  kMouseMove = 2,
+  kMouseUp = 3,
+  kMouseDown = 4,
+  kMouseDClick = 5,
+  kMouseWheel = 6,
+  kMouseTick = 7,
+  kMouseIdle = 8,
 };
 
 enum CursorType : unsigned {
-  kCursorArrow = 0, kCursorIBeam = 1, kCursorWait = 2, kCursorCross = 3, kCursorUpArrow = 4,
-  kCursorSizeNwse = 5, kCursorSizeNesw = 6, kCursorSizeWe = 7, kCursorSizeNs = 8, kCursorSizeAll = 9,
-  kCursorNo = 10, kCursorAppStarting = 11, kCursorHelp = 12, kCursorHand = 13,
+  kCursorArrow = 0,
+  kCursorIBeam = 1,
+  kCursorWait = 2,
+  kCursorCross = 3,
+  kCursorUpArrow = 4,
+  kCursorSizeNwse = 5,
+  kCursorSizeNesw = 6,
+  kCursorSizeWe = 7,
+  kCursorSizeNs = 8,
+  kCursorSizeAll = 9,
+  kCursorNo = 10,
+  kCursorAppStarting = 11,
+  kCursorHelp = 12,
+  kCursorHand = 13,
 };
 
 struct MouseParams {
   unsigned cmd;
   Element* target;
-  Point pos;           // relative to the target element (the window's position without geometry)
-  Point posDocument;   // relative to the document
+  Point pos;          // relative to the target element (the window's position without geometry)
+  Point posDocument;  // relative to the document
   unsigned buttonState;
   unsigned altState;
   unsigned cursorType;
@@ -80,8 +102,14 @@ struct FocusParams {
 };
 
 enum ScrollEvents : unsigned {
-  kScrollHome = 0, kScrollEnd = 1, kScrollStepPlus = 2, kScrollStepMinus = 3, kScrollPagePlus = 4,
-  kScrollPageMinus = 5, kScrollPos = 6, kScrollSliderReleased = 7,
+  kScrollHome = 0,
+  kScrollEnd = 1,
+  kScrollStepPlus = 2,
+  kScrollStepMinus = 3,
+  kScrollPagePlus = 4,
+  kScrollPageMinus = 5,
+  kScrollPos = 6,
+  kScrollSliderReleased = 7,
 };
 struct ScrollParams {
   unsigned cmd;
@@ -103,14 +131,36 @@ struct DrawParams {
 };
 
 enum BehaviorEvents : unsigned {
-  kButtonClick = 0, kButtonPress = 1, kButtonStateChanged = 2, kEditValueChanging = 3,
-  kEditValueChanged = 4, kSelectSelectionChanged = 5, kSelectStateChanged = 6, kPopupRequest = 7,
-  kPopupReady = 8, kPopupDismissed = 9, kMenuItemActive = 0xA, kMenuItemClick = 0xB,
-  kContextMenuRequest = 0x10, kVisualStatusChanged = 0x11, kDisabledStatusChanged = 0x12,
-  kPopupDismissing = 0x13, kHyperlinkClick = 0x80, kTableHeaderClick = 0x81, kTableRowClick = 0x82,
-  kTableRowDblClick = 0x83, kElementCollapsed = 0x90, kElementExpanded = 0x91, kActivateChild = 0x92,
-  kInitDataView = 0x93, kRowsDataRequest = 0x94, kUiStateChanged = 0x95, kFormSubmit = 0x96,
-  kFormReset = 0x97, kDocumentComplete = 0x98, kFirstApplicationEventCode = 0x100,
+  kButtonClick = 0,
+  kButtonPress = 1,
+  kButtonStateChanged = 2,
+  kEditValueChanging = 3,
+  kEditValueChanged = 4,
+  kSelectSelectionChanged = 5,
+  kSelectStateChanged = 6,
+  kPopupRequest = 7,
+  kPopupReady = 8,
+  kPopupDismissed = 9,
+  kMenuItemActive = 0xA,
+  kMenuItemClick = 0xB,
+  kContextMenuRequest = 0x10,
+  kVisualStatusChanged = 0x11,
+  kDisabledStatusChanged = 0x12,
+  kPopupDismissing = 0x13,
+  kHyperlinkClick = 0x80,
+  kTableHeaderClick = 0x81,
+  kTableRowClick = 0x82,
+  kTableRowDblClick = 0x83,
+  kElementCollapsed = 0x90,
+  kElementExpanded = 0x91,
+  kActivateChild = 0x92,
+  kInitDataView = 0x93,
+  kRowsDataRequest = 0x94,
+  kUiStateChanged = 0x95,
+  kFormSubmit = 0x96,
+  kFormReset = 0x97,
+  kDocumentComplete = 0x98,
+  kFirstApplicationEventCode = 0x100,
 };
 enum EventReason : unsigned { kByMouseClick = 0, kByKeyClick = 1, kSynthesized = 2 };
 
@@ -123,9 +173,15 @@ struct BehaviorEventParams {
 };
 
 enum BehaviorMethods : unsigned {
-  kDoClick = 0, kGetTextValue = 1, kSetTextValue = 2, kTextEditGetSelection = 3,
-  kTextEditSetSelection = 4, kTextEditReplaceSelection = 5, kScrollBarGetValue = 6,
-  kScrollBarSetValue = 7, kFirstApplicationMethodId = 0x100,
+  kDoClick = 0,
+  kGetTextValue = 1,
+  kSetTextValue = 2,
+  kTextEditGetSelection = 3,
+  kTextEditSetSelection = 4,
+  kTextEditReplaceSelection = 5,
+  kScrollBarGetValue = 6,
+  kScrollBarSetValue = 7,
+  kFirstApplicationMethodId = 0x100,
 };
 struct MethodParams {
   unsigned methodId;
@@ -146,7 +202,14 @@ struct ScrollBarValueParams : MethodParams {
   int stepValue;
 };
 
-enum DataType : unsigned { kDataHtml = 0, kDataImage = 1, kDataStyle = 2, kDataCursor = 3, kDataScript = 4, kDataRaw = 5 };
+enum DataType : unsigned {
+  kDataHtml = 0,
+  kDataImage = 1,
+  kDataStyle = 2,
+  kDataCursor = 3,
+  kDataScript = 4,
+  kDataRaw = 5
+};
 struct DataArrivedParams {
   Element* initiator;
   const unsigned char* data;

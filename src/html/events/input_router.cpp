@@ -8,7 +8,8 @@ namespace kestrune::html::events {
 namespace {
 
 void SetStateOnChain(Element* from, std::uint32_t bit, bool on) {
-  for (Element* e = from; e; e = e->parent()) e->SetState(on ? (e->state() | bit) : (e->state() & ~bit));
+  for (Element* e = from; e; e = e->parent())
+    e->SetState(on ? (e->state() | bit) : (e->state() & ~bit));
 }
 
 }  // namespace
@@ -28,8 +29,9 @@ bool InputRouter::IsFocusable(const Element& element) {
   if (element.HasAttr(dom::InternName("tabindex"))) return true;
   const dom::RareData* rare = element.rareIfAny();
   if (!rare) return false;
-  return std::any_of(rare->handlers.begin(), rare->handlers.end(),
-                     [](const dom::AttachedHandler& h) { return (h.subscription & kHandleFocus) != 0; });
+  return std::any_of(
+      rare->handlers.begin(), rare->handlers.end(),
+      [](const dom::AttachedHandler& h) { return (h.subscription & kHandleFocus) != 0; });
 }
 
 Element* InputRouter::Retarget(Element* element) const {
@@ -46,12 +48,14 @@ void InputRouter::MoveHover(Element* target, const MouseInput& input) {
   hover_ = dom::Ref<Element>(target);
   if (old) {
     SetStateOnChain(old.get(), dom::kStateHover, false);
-    MouseParams params{kMouseLeave, old.get(), input.pos, input.pos, input.buttons, input.keys, 0, false, nullptr, 0};
+    MouseParams params{kMouseLeave, old.get(), input.pos, input.pos, input.buttons,
+                       input.keys,  0,         false,     nullptr,   0};
     dispatcher_.Route(old.get(), kHandleMouse, &params, params.cmd);
   }
   if (target) {
     SetStateOnChain(target, dom::kStateHover, true);
-    MouseParams params{kMouseEnter, target, input.pos, input.pos, input.buttons, input.keys, 0, false, nullptr, 0};
+    MouseParams params{kMouseEnter, target, input.pos, input.pos, input.buttons,
+                       input.keys,  0,      false,     nullptr,   0};
     dispatcher_.Route(target, kHandleMouse, &params, params.cmd);
   }
 }
@@ -61,7 +65,8 @@ bool InputRouter::Mouse(const MouseInput& input) {
     MoveHover(nullptr, input);
     return false;
   }
-  Element* target = capture_ ? capture_.get() : (input.target ? input.target : geometry_->HitTest(input.pos));
+  Element* target =
+      capture_ ? capture_.get() : (input.target ? input.target : geometry_->HitTest(input.pos));
   if (!capture_) target = Retarget(target);
   if (target == nullptr) return false;
   dom::Ref<Element> hold(target);
@@ -80,11 +85,14 @@ bool InputRouter::Mouse(const MouseInput& input) {
   }
 
   Point local = input.pos;
-  if (auto box = geometry_->Location(*target, kViewRelative | kBorderBox)) local = {input.pos.x - box->left, input.pos.y - box->top};
+  if (auto box = geometry_->Location(*target, kViewRelative | kBorderBox))
+    local = {input.pos.x - box->left, input.pos.y - box->top};
   // The wheel's notches travel in the button state, as the engine's events carry them.
-  const unsigned buttons = input.cmd == kMouseWheel ? static_cast<unsigned>(input.wheelDelta) : input.buttons;
+  const unsigned buttons =
+      input.cmd == kMouseWheel ? static_cast<unsigned>(input.wheelDelta) : input.buttons;
   const unsigned cursor = cursorOf_ ? cursorOf_(*target) : unsigned{kCursorArrow};
-  MouseParams params{input.cmd, target, local, input.pos, buttons, input.keys, cursor, false, nullptr, 0};
+  MouseParams params{input.cmd,  target, local, input.pos, buttons,
+                     input.keys, cursor, false, nullptr,   0};
   const bool handled = dispatcher_.Route(target, kHandleMouse, &params, params.cmd);
   cursor_ = params.cursorType;
 
@@ -96,12 +104,15 @@ bool InputRouter::Mouse(const MouseInput& input) {
 }
 
 bool InputRouter::Key(const KeyInput& input) {
-  Element* target = focus_ && focus_->document() == &dispatcher_.document() ? focus_.get() : dispatcher_.document().root();
+  Element* target = focus_ && focus_->document() == &dispatcher_.document()
+                        ? focus_.get()
+                        : dispatcher_.document().root();
   target = Retarget(target);
   if (target == nullptr) return false;
   KeyParams params{input.cmd, target, input.keyCode, input.keys};
   const bool handled = dispatcher_.Route(target, kHandleKey, &params, params.cmd);
-  if (!handled && input.cmd == kKeyDown && input.keyCode == kVkTab && !(input.keys & (kControlKeyPressed | kAltKeyPressed))) {
+  if (!handled && input.cmd == kKeyDown && input.keyCode == kVkTab &&
+      !(input.keys & (kControlKeyPressed | kAltKeyPressed))) {
     MoveFocusInOrder((input.keys & kShiftKeyPressed) != 0);
     return true;
   }
@@ -142,13 +153,16 @@ void InputRouter::MoveFocusInOrder(bool backwards) {
     index = backwards ? focusable.size() - 1 : 0;
   } else {
     const std::size_t current = static_cast<std::size_t>(at - focusable.begin());
-    index = backwards ? (current + focusable.size() - 1) % focusable.size() : (current + 1) % focusable.size();
+    index = backwards ? (current + focusable.size() - 1) % focusable.size()
+                      : (current + 1) % focusable.size();
   }
   SetFocus(focusable[index], false);
 }
 
 void InputRouter::ForgetInside(const Element& subtree) {
-  auto inside = [&](const dom::Ref<Element>& e) { return e && (e.get() == &subtree || subtree.IsAncestorOf(e.get())); };
+  auto inside = [&](const dom::Ref<Element>& e) {
+    return e && (e.get() == &subtree || subtree.IsAncestorOf(e.get()));
+  };
   if (inside(focus_)) {
     focus_->SetState(focus_->state() & ~dom::kStateFocus);
     focus_ = {};

@@ -22,7 +22,9 @@ class InputRouter {
   void SetFocus(Element* element, bool byMouse);
   // The cursor an element asks for (its style's), put in the mouse parameters before they are
   // routed; handlers may change it there.
-  void SetCursorSource(std::function<unsigned(const Element&)> source) { cursorOf_ = std::move(source); }
+  void SetCursorSource(std::function<unsigned(const Element&)> source) {
+    cursorOf_ = std::move(source);
+  }
   // The cursor the last mouse event ended with.
   unsigned cursor() const { return cursor_; }
   Element* hover() const { return hover_.get(); }

@@ -20,7 +20,8 @@ void HeadlessHost::PaintInvalid() {
   if (!canvas_ || !window_ || invalid_.empty()) return;
   Rect area = invalid_.front();
   for (const Rect& r : invalid_) {
-    area = {std::min(area.left, r.left), std::min(area.top, r.top), std::max(area.right, r.right), std::max(area.bottom, r.bottom)};
+    area = {std::min(area.left, r.left), std::min(area.top, r.top), std::max(area.right, r.right),
+            std::max(area.bottom, r.bottom)};
   }
   invalid_.clear();
   window_->Paint(*canvas_, area);

@@ -19,13 +19,16 @@ namespace kestrune::html::host {
 class HeadlessHost final : public WindowHost {
  public:
   HeadlessHost() = default;
-  explicit HeadlessHost(const layout::TextMeasurer& measurer, Size size = {900, 623}) : measurer_(&measurer), size_(size) {}
+  explicit HeadlessHost(const layout::TextMeasurer& measurer, Size size = {900, 623})
+      : measurer_(&measurer), size_(size) {}
 
   void Invalidate(const Rect* area) override;
   // With a canvas to render to, paints what is invalid at once.
   void UpdateNow() override;
   void RequestWakeUp() override;
-  const layout::TextMeasurer& Measurer() override { return measurer_ ? *measurer_ : WindowHost::Measurer(); }
+  const layout::TextMeasurer& Measurer() override {
+    return measurer_ ? *measurer_ : WindowHost::Measurer();
+  }
   Size ClientSize() const override { return size_; }
   void SetCursor(unsigned cursorType) override { cursor_ = cursorType; }
   void SetMouseCapture(bool captured) override { captured_ = captured; }

@@ -19,7 +19,8 @@ namespace {
 constexpr int kMaxImportDepth = 4;
 
 std::u16string DecodeText(const unsigned char* bytes, std::size_t length) {
-  if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return DecodeUtf16Le(bytes + 2, length - 2);
+  if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+    return DecodeUtf16Le(bytes + 2, length - 2);
   if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
     bytes += 3;
     length -= 3;
@@ -33,7 +34,8 @@ std::optional<std::vector<unsigned char>> ReadLocalFile(const std::u16string& ur
   if (!path.is_absolute()) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(file),
+                                    std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -80,11 +82,13 @@ const std::vector<unsigned char>* Window::Resource(const std::u16string& url) co
   return found == resources_.end() ? nullptr : &found->second;
 }
 
-std::optional<std::vector<unsigned char>> Window::Fetch(const std::u16string& url, unsigned dataType, Element* initiator) {
+std::optional<std::vector<unsigned char>> Window::Fetch(const std::u16string& url,
+                                                        unsigned dataType, Element* initiator) {
   PendingLoad pending{url, std::nullopt};
   PendingLoad* outer = pendingLoad_;
   pendingLoad_ = &pending;
-  LoadDataNotification request{{this, 0, kNotifyLoadData}, url.c_str(), nullptr, 0, dataType, document_->root(), initiator};
+  LoadDataNotification request{{this, 0, kNotifyLoadData}, url.c_str(), nullptr, 0, dataType,
+                               document_->root(),          initiator};
   Notify(request.header);
   pendingLoad_ = outer;
   if (pending.data) return pending.data;
@@ -112,9 +116,12 @@ void Window::LoadStyleSheets() {
     }
     const std::u16string* rel = e->Attr(dom::kAtomRel);
     const std::u16string* href = e->Attr(dom::kAtomHref);
-    if (e->tag() != dom::kAtomLink || !rel || !href || AsciiUpper(*rel).find(u"STYLESHEET") == std::u16string::npos) continue;
+    if (e->tag() != dom::kAtomLink || !rel || !href ||
+        AsciiUpper(*rel).find(u"STYLESHEET") == std::u16string::npos)
+      continue;
     const std::u16string url = CombineUrl(document_->url(), *href);
-    if (auto data = Fetch(url, events::kDataStyle, e)) AddSheet(DecodeText(data->data(), data->size()), url, 0);
+    if (auto data = Fetch(url, events::kDataStyle, e))
+      AddSheet(DecodeText(data->data(), data->size()), url, 0);
   }
 }
 
@@ -123,7 +130,8 @@ void Window::AddSheet(std::u16string_view text, const std::u16string& sheetUrl, 
   if (depth < kMaxImportDepth) {
     for (const std::u16string& import : sheet.imports) {
       const std::u16string url = CombineUrl(sheetUrl, import);
-      if (auto data = Fetch(url, events::kDataStyle, nullptr)) AddSheet(DecodeText(data->data(), data->size()), url, depth + 1);
+      if (auto data = Fetch(url, events::kDataStyle, nullptr))
+        AddSheet(DecodeText(data->data(), data->size()), url, depth + 1);
     }
   }
   // Images a sheet names are relative to the sheet; styles carry them as combined URLs.
@@ -136,7 +144,8 @@ void Window::AddSheet(std::u16string_view text, const std::u16string& sheetUrl, 
       std::u16string& image = declaration.value[0].text;
       image = CombineUrl(sheetUrl, image);
       if (!resources_.contains(image)) {
-        if (auto data = Fetch(image, events::kDataImage, nullptr)) resources_[image] = std::move(*data);
+        if (auto data = Fetch(image, events::kDataImage, nullptr))
+          resources_[image] = std::move(*data);
       }
     }
   }

@@ -5,7 +5,8 @@
 
 namespace kestrune::html::host {
 
-UiThreadQueue::UiThreadQueue(std::function<void()> wake) : wake_(std::move(wake)), uiThread_(std::this_thread::get_id()) {}
+UiThreadQueue::UiThreadQueue(std::function<void()> wake)
+    : wake_(std::move(wake)), uiThread_(std::this_thread::get_id()) {}
 
 void UiThreadQueue::Post(std::function<void()> call) {
   {

@@ -14,7 +14,8 @@ std::size_t SchemeLength(std::u16string_view url) {
     const char16_t c = url[i];
     const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     if (c == u':') return i >= 2 ? i + 1 : 0;
-    if (!(letter || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))) return 0;
+    if (!(letter || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))))
+      return 0;
   }
   return 0;
 }
@@ -22,7 +23,8 @@ std::size_t SchemeLength(std::u16string_view url) {
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 bool IsDrivePath(std::u16string_view url) {
-  return url.size() >= 2 && url[1] == u':' && ((url[0] >= u'a' && url[0] <= u'z') || (url[0] >= u'A' && url[0] <= u'Z'));
+  return url.size() >= 2 && url[1] == u':' &&
+         ((url[0] >= u'a' && url[0] <= u'z') || (url[0] >= u'A' && url[0] <= u'Z'));
 }
 
 // Resolves "." and ".." in the path part (after `keep` units, which stay untouched).
@@ -46,8 +48,10 @@ std::u16string Normalize(std::u16string_view url, std::size_t keep) {
     const std::u16string_view segment = path.substr(at, end - at);
     const bool last = end >= path.size();
     if (segment == u"..") {
-      if (!segments.empty() && segments.back() != u"..") segments.pop_back();
-      else if (!rooted) segments.push_back(segment);
+      if (!segments.empty() && segments.back() != u"..")
+        segments.pop_back();
+      else if (!rooted)
+        segments.push_back(segment);
       if (last) segments.emplace_back();
     } else if (segment == u".") {
       if (last) segments.emplace_back();
@@ -69,7 +73,8 @@ std::u16string Normalize(std::u16string_view url, std::size_t keep) {
 }  // namespace
 
 std::u16string CombineUrl(std::u16string_view base, std::u16string_view relative) {
-  if (base.empty() || SchemeLength(relative) > 0 || IsDrivePath(relative)) return std::u16string(relative);
+  if (base.empty() || SchemeLength(relative) > 0 || IsDrivePath(relative))
+    return std::u16string(relative);
   if (relative.empty()) return std::u16string(base);
   if (relative[0] == u'#' || relative[0] == u'?') {
     const std::size_t cut = base.find(relative[0]);
@@ -83,13 +88,17 @@ std::u16string CombineUrl(std::u16string_view base, std::u16string_view relative
   } else if (IsDrivePath(base.substr(scheme))) {
     authorityEnd = scheme + 2;
   }
-  if (relative.substr(0, 2) == u"//") return std::u16string(base.substr(0, scheme)) + std::u16string(relative);
-  if (IsSeparator(relative[0])) return Normalize(std::u16string(base.substr(0, authorityEnd)) + std::u16string(relative), authorityEnd);
+  if (relative.substr(0, 2) == u"//")
+    return std::u16string(base.substr(0, scheme)) + std::u16string(relative);
+  if (IsSeparator(relative[0]))
+    return Normalize(std::u16string(base.substr(0, authorityEnd)) + std::u16string(relative),
+                     authorityEnd);
   std::u16string_view directory = base.substr(0, base.find_first_of(u"?#"));
   std::size_t slash = directory.size();
   while (slash > authorityEnd && !IsSeparator(directory[slash - 1])) --slash;
   std::u16string joined(directory.substr(0, slash));
-  if (slash == authorityEnd && authorityEnd > 0 && (joined.empty() || !IsSeparator(joined.back()))) joined.push_back(u'/');
+  if (slash == authorityEnd && authorityEnd > 0 && (joined.empty() || !IsSeparator(joined.back())))
+    joined.push_back(u'/');
   joined += relative;
   return Normalize(joined, authorityEnd);
 }
@@ -109,7 +118,10 @@ std::u16string LocalPath(std::u16string_view url) {
   std::string bytes;
   for (std::size_t i = 0; i < url.size(); ++i) {
     auto hex = [](char16_t c) {
-      return (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10 : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
+      return (c >= u'0' && c <= u'9')   ? c - u'0'
+             : (c >= u'a' && c <= u'f') ? c - u'a' + 10
+             : (c >= u'A' && c <= u'F') ? c - u'A' + 10
+                                        : -1;
     };
     if (url[i] == u'%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
       bytes.push_back(static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2])));

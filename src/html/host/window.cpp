@@ -25,7 +25,8 @@ Window::Window(WindowHost& host)
       document_(std::make_unique<dom::Document>()),
       styles_(std::make_unique<css::StyleEngine>(*document_)),
       dispatcher_(std::make_unique<events::EventDispatcher>(*document_)),
-      view_(std::make_unique<layout::LayoutView>(*document_, host.Measurer(), static_cast<layout::ImageSource&>(*this))),
+      view_(std::make_unique<layout::LayoutView>(*document_, host.Measurer(),
+                                                 static_cast<layout::ImageSource&>(*this))),
       input_(std::make_unique<events::InputRouter>(*dispatcher_, *view_)),
       uiThread_(std::make_shared<UiThreadQueue>([&host] { host.RequestWakeUp(); })) {
   dispatcher_->SetWakeUp([this] { host_.RequestWakeUp(); });
@@ -64,7 +65,8 @@ paint::PaintStats Window::Paint(paint::Canvas& canvas, const Rect& area) {
 // runs in the middle of painting or of a geometry question.
 void Window::DeliverSizeEvents() {
   for (Ref<Element>& element : view_->TakeResized()) {
-    dispatcher_->PostTask([this, element] { dispatcher_->DeliverToElement(*element, events::kHandleSize, nullptr); });
+    dispatcher_->PostTask(
+        [this, element] { dispatcher_->DeliverToElement(*element, events::kHandleSize, nullptr); });
   }
 }
 
@@ -73,19 +75,30 @@ unsigned Window::CursorOf(const Element& element) const {
   for (const Element* e = &element; e; e = e->parent()) {
     if (!e->style()) continue;
     switch (e->style()->cursor) {
-      case Cursor::kAuto: return events::kCursorArrow;
-      case Cursor::kDefault: return events::kCursorArrow;
-      case Cursor::kPointer: return events::kCursorHand;
-      case Cursor::kText: return events::kCursorIBeam;
-      case Cursor::kWait: return events::kCursorWait;
-      case Cursor::kMove: return events::kCursorSizeAll;
-      case Cursor::kCrosshair: return events::kCursorCross;
-      case Cursor::kHelp: return events::kCursorHelp;
-      case Cursor::kNotAllowed: return events::kCursorNo;
+      case Cursor::kAuto:
+        return events::kCursorArrow;
+      case Cursor::kDefault:
+        return events::kCursorArrow;
+      case Cursor::kPointer:
+        return events::kCursorHand;
+      case Cursor::kText:
+        return events::kCursorIBeam;
+      case Cursor::kWait:
+        return events::kCursorWait;
+      case Cursor::kMove:
+        return events::kCursorSizeAll;
+      case Cursor::kCrosshair:
+        return events::kCursorCross;
+      case Cursor::kHelp:
+        return events::kCursorHelp;
+      case Cursor::kNotAllowed:
+        return events::kCursorNo;
       case Cursor::kEResize:
-      case Cursor::kColResize: return events::kCursorSizeWe;
+      case Cursor::kColResize:
+        return events::kCursorSizeWe;
       case Cursor::kNResize:
-      case Cursor::kRowResize: return events::kCursorSizeNs;
+      case Cursor::kRowResize:
+        return events::kCursorSizeNs;
     }
   }
   return events::kCursorArrow;
@@ -124,8 +137,10 @@ bool Window::MouseInput(const events::MouseInput& input) {
 }
 
 void Window::SetCapture(Element* element) {
-  if (element) input_->SetCapture(element);
-  else input_->ReleaseCapture();
+  if (element)
+    input_->SetCapture(element);
+  else
+    input_->ReleaseCapture();
   SyncCapture();
 }
 
@@ -156,11 +171,13 @@ void Window::AttachBehaviors(Element& element) {
   if (dom::RareData* rare = element.rareIfAny()) {
     dom::NodeVector<dom::AttachedHandler> gone;
     for (const dom::AttachedHandler& handler : rare->handlers) {
-      if (!handler.behavior.empty() && std::find(names.begin(), names.end(), handler.behavior) == names.end()) {
+      if (!handler.behavior.empty() &&
+          std::find(names.begin(), names.end(), handler.behavior) == names.end()) {
         gone.push_back(handler);
       }
     }
-    for (const dom::AttachedHandler& handler : gone) dispatcher_->DetachHandler(element, handler.proc, handler.tag);
+    for (const dom::AttachedHandler& handler : gone)
+      dispatcher_->DetachHandler(element, handler.proc, handler.tag);
   }
   for (const std::string& name : names) {
     const dom::RareData* rare = element.rareIfAny();
@@ -169,10 +186,12 @@ void Window::AttachBehaviors(Element& element) {
       continue;
     }
     // The program's behaviors of a name come first; the engine's own control otherwise.
-    AttachBehaviorNotification notification{{this, 0, kNotifyAttachBehavior}, &element, name.c_str(), nullptr, nullptr, 0};
+    AttachBehaviorNotification notification{
+        {this, 0, kNotifyAttachBehavior}, &element, name.c_str(), nullptr, nullptr, 0};
     Notify(notification.header);
     if (notification.elementProc != nullptr) {
-      dispatcher_->AttachHandler(element, {notification.elementProc, notification.elementTag, notification.elementEvents, name});
+      dispatcher_->AttachHandler(element, {notification.elementProc, notification.elementTag,
+                                           notification.elementEvents, name});
     } else if (auto control = controls::MakeBuiltInControl(name, *this)) {
       controls::AttachControl(element, std::move(control), name, *dispatcher_);
     }
@@ -182,10 +201,14 @@ void Window::AttachBehaviors(Element& element) {
 void Window::ElementsLeaving(Element& subtree) {
   input_->ForgetInside(subtree);
   popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
-                               [&](const Popup& p) { return p.popup.get() == &subtree || subtree.IsAncestorOf(p.popup.get()); }),
+                               [&](const Popup& p) {
+                                 return p.popup.get() == &subtree ||
+                                        subtree.IsAncestorOf(p.popup.get());
+                               }),
                 popups_.end());
   for (Element* element = &subtree; element; element = dom::NextElementInOrder(element, &subtree)) {
-    if (dom::RareData* rare = element->rareIfAny(); rare && !rare->handlers.empty()) dispatcher_->DetachAll(*element, false);
+    if (dom::RareData* rare = element->rareIfAny(); rare && !rare->handlers.empty())
+      dispatcher_->DetachAll(*element, false);
     // Behaviors come back with a fresh style if a held element returns to the document.
     if (element->style() && element->style()->behaviors) element->SetStyle(nullptr);
   }
@@ -203,7 +226,8 @@ void Window::Update() {
     // Behaviors that draw or animate learn when their container is shown or hidden.
     for (int shown = 0; shown < 2; ++shown) {
       for (const Ref<Element>& container : shown ? changes.shown : changes.hidden) {
-        for (Element* element = container.get(); element; element = dom::NextElementInOrder(element, container.get())) {
+        for (Element* element = container.get(); element;
+             element = dom::NextElementInOrder(element, container.get())) {
           const dom::RareData* rare = element->rareIfAny();
           if (!rare || rare->handlers.empty()) continue;
           events::BehaviorEventParams params{events::kVisualStatusChanged, element, container.get(),
@@ -221,7 +245,8 @@ void Window::Update() {
 void Window::Redraw(Element* element, bool now) {
   Update();
   if (element) {
-    if (auto area = view_->Location(*element, events::kViewRelative | events::kBorderBox)) host_.Invalidate(&*area);
+    if (auto area = view_->Location(*element, events::kViewRelative | events::kBorderBox))
+      host_.Invalidate(&*area);
   } else {
     host_.Invalidate(nullptr);
   }
@@ -294,15 +319,18 @@ bool Window::ShowPopup(Element& popup, Element* anchor, Point at, unsigned place
 }
 
 bool Window::HidePopup(Element& popup) {
-  auto found = std::find_if(popups_.begin(), popups_.end(), [&](const Popup& p) { return p.popup.get() == &popup; });
+  auto found = std::find_if(popups_.begin(), popups_.end(),
+                            [&](const Popup& p) { return p.popup.get() == &popup; });
   if (found == popups_.end()) return false;
   const Popup gone = *found;
   popups_.erase(found);
   // Where it was is repainted before it goes.
-  if (auto area = view_->Location(popup, events::kViewRelative | events::kMarginBox)) host_.Invalidate(&*area);
+  if (auto area = view_->Location(popup, events::kViewRelative | events::kMarginBox))
+    host_.Invalidate(&*area);
   popup.SetState(popup.state() & ~dom::kStatePopup);
   if (gone.anchor) gone.anchor->SetState(gone.anchor->state() & ~dom::kStateOwnsPopup);
-  dispatcher_->PostEvent(&popup, events::kPopupDismissed, gone.anchor ? gone.anchor.get() : &popup, 0);
+  dispatcher_->PostEvent(&popup, events::kPopupDismissed, gone.anchor ? gone.anchor.get() : &popup,
+                         0);
   Update();
   return true;
 }
@@ -319,21 +347,24 @@ Element* Window::HidePopupHolding(Element& element) {
 }
 
 void Window::HttpRequest(Element& initiator, std::u16string url, unsigned dataType, bool post,
-                         std::vector<std::pair<std::u16string, std::u16string>> parameters, Element* into) {
+                         std::vector<std::pair<std::u16string, std::u16string>> parameters,
+                         Element* into) {
   if (!http_) http_ = platform::MakeSystemHttpClient();
   platform::HttpRequest request{url, post, std::move(parameters)};
   std::weak_ptr<UiThreadQueue> queue = uiThread_;
   JoinFinishedWorkers();
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([this, client = http_, request = std::move(request), queue, done, held = Ref<Element>(&initiator),
-                      target = Ref<Element>(into), dataType]() mutable {
+  std::thread thread([this, client = http_, request = std::move(request), queue, done,
+                      held = Ref<Element>(&initiator), target = Ref<Element>(into),
+                      dataType]() mutable {
     platform::HttpResponse response = client->Fetch(request);
     if (auto ui = queue.lock()) {
       // The element references move with the call: they are released on the UI thread only.
       auto call = std::make_shared<std::function<void()>>();
-      *call = [this, held = std::move(held), target = std::move(target), url = request.url, dataType,
-               response = std::move(response)]() mutable {
-        DeliverData(std::move(held), std::move(target), std::move(url), dataType, std::move(response));
+      *call = [this, held = std::move(held), target = std::move(target), url = request.url,
+               dataType, response = std::move(response)]() mutable {
+        DeliverData(std::move(held), std::move(target), std::move(url), dataType,
+                    std::move(response));
       };
       ui->Post([call] { (*call)(); });
     }
@@ -343,18 +374,21 @@ void Window::HttpRequest(Element& initiator, std::u16string url, unsigned dataTy
 }
 
 void Window::JoinFinishedWorkers() {
-  auto finished = std::stable_partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !*w.done; });
+  auto finished = std::stable_partition(workers_.begin(), workers_.end(),
+                                        [](const Worker& w) { return !*w.done; });
   for (auto it = finished; it != workers_.end(); ++it) it->thread.join();
   workers_.erase(finished, workers_.end());
 }
 
-void Window::DeliverData(Ref<Element> initiator, Ref<Element> into, std::u16string url, unsigned dataType,
-                         platform::HttpResponse response) {
+void Window::DeliverData(Ref<Element> initiator, Ref<Element> into, std::u16string url,
+                         unsigned dataType, platform::HttpResponse response) {
   const bool ok = response.completed && response.status >= 200 && response.status < 300;
   const unsigned status = ok ? 0u : (response.completed ? response.status : 1u);
-  events::DataArrivedParams params{initiator.get(), response.body.data(), static_cast<unsigned>(response.body.size()),
-                                   dataType, status, url.c_str()};
-  const bool handled = dispatcher_->DeliverToElement(*initiator, events::kHandleDataArrived, &params);
+  events::DataArrivedParams params{
+      initiator.get(), response.body.data(), static_cast<unsigned>(response.body.size()), dataType,
+      status,          url.c_str()};
+  const bool handled =
+      dispatcher_->DeliverToElement(*initiator, events::kHandleDataArrived, &params);
   if (!handled && ok && into && dataType == events::kDataHtml) {
     const std::string bytes(response.body.begin(), response.body.end());
     SetElementHtml(*into, DecodeUtf8(bytes), 0);
@@ -372,7 +406,9 @@ std::optional<events::Clock::duration> Window::RunPending(events::Clock::time_po
   Update();
   auto next = dispatcher_->NextTimer();
   // A smooth scroll under way wants the next frame soon.
-  if (animating) next = std::min(next.value_or(events::Clock::time_point::max()), now + std::chrono::milliseconds(16));
+  if (animating)
+    next = std::min(next.value_or(events::Clock::time_point::max()),
+                    now + std::chrono::milliseconds(16));
   if (!next) return std::nullopt;
   return std::max(events::Clock::duration::zero(), *next - now);
 }

@@ -78,12 +78,14 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
   // HTTP: the answer arrives as a data-arrived event (group 0x80) at the initiator, on the UI
   // thread. With `into`, HTML that no handler takes becomes that element's content.
   void HttpRequest(dom::Element& initiator, std::u16string url, unsigned dataType, bool post,
-                   std::vector<std::pair<std::u16string, std::u16string>> parameters, dom::Element* into = nullptr);
+                   std::vector<std::pair<std::u16string, std::u16string>> parameters,
+                   dom::Element* into = nullptr);
 
   // The platform host calls this on the UI thread when woken: queued calls, posted events,
   // due timers, then the document is brought up to date. Answers how long until the next timer
   // is due (the host wakes the window again then), or none when no timer runs.
-  std::optional<events::Clock::duration> RunPending(events::Clock::time_point now = events::Clock::now());
+  std::optional<events::Clock::duration> RunPending(
+      events::Clock::time_point now = events::Clock::now());
 
   std::u16string ClipboardText() override { return host_.ClipboardText(); }
   void SetClipboardText(const std::u16string& text) override { host_.SetClipboardText(text); }
@@ -100,7 +102,8 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
   void SyncCapture();
   void DeliverSizeEvents();
   std::intptr_t Notify(NotificationHeader& header);
-  std::optional<std::vector<unsigned char>> Fetch(const std::u16string& url, unsigned dataType, dom::Element* initiator);
+  std::optional<std::vector<unsigned char>> Fetch(const std::u16string& url, unsigned dataType,
+                                                  dom::Element* initiator);
   void LoadStyleSheets();
   void AddSheet(std::u16string_view text, const std::u16string& sheetUrl, int depth);
   void RequestImages(dom::Element& subtree);
@@ -108,8 +111,8 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
   void ElementsLeaving(dom::Element& subtree);
   // Takes every child out of the element and lets it go.
   void ReleaseChildren(dom::Element& element);
-  void DeliverData(dom::Ref<dom::Element> initiator, dom::Ref<dom::Element> into, std::u16string url,
-                   unsigned dataType, platform::HttpResponse response);
+  void DeliverData(dom::Ref<dom::Element> initiator, dom::Ref<dom::Element> into,
+                   std::u16string url, unsigned dataType, platform::HttpResponse response);
 
   WindowHost& host_;
   std::unique_ptr<dom::Document> document_;

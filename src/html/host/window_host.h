@@ -87,6 +87,7 @@ struct DataLoadedNotification {
 };
 
 // (message, wParam, lParam, context): message is kWmNotify and lParam points at the header.
-using NotificationCallback = std::intptr_t (*)(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, void* context);
+using NotificationCallback = std::intptr_t (*)(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam, void* context);
 
 }  // namespace kestrune::html::host

@@ -15,7 +15,8 @@ bool IsInlineLevel(const dom::Node& node) {
   if (!node.IsElement()) return true;
   const auto& element = static_cast<const Element&>(node);
   const ComputedStyle* style = element.style().get();
-  return style && !IsBlockLevel(*style) && !IsOutOfFlow(*style) && !(element.state() & dom::kStatePopup);
+  return style && !IsBlockLevel(*style) && !IsOutOfFlow(*style) &&
+         !(element.state() & dom::kStatePopup);
 }
 
 // A child that takes no room in the flow: hidden, positioned out of flow, or a shown popup.
@@ -43,7 +44,8 @@ int Collapse(int a, int b) {
 
 class Block final : public Renderer {
  public:
-  void Layout(Element& element, Box& box, const BoxInput& input, LayoutContext& ctx) const override {
+  void Layout(Element& element, Box& box, const BoxInput& input,
+              LayoutContext& ctx) const override {
     const ComputedStyle& style = *element.style();
     const Edges insets = Insets(style, input.cbWidth);
     const int contentWidth = ContentWidth(box, insets);
@@ -56,14 +58,17 @@ class Block final : public Renderer {
     });
     int contentHeight = 0;
     if (allInline) {
-      contentHeight = LayoutLines(element, box, {&element, 0, static_cast<std::uint32_t>(nodes.size())}, insets,
-                                  contentWidth, insets.top, ctx);
+      contentHeight =
+          LayoutLines(element, box, {&element, 0, static_cast<std::uint32_t>(nodes.size())}, insets,
+                      contentWidth, insets.top, ctx);
     } else {
-      contentHeight = LayoutChildren(element, box, input, insets, contentWidth, contentCbHeight, ctx);
+      contentHeight =
+          LayoutChildren(element, box, input, insets, contentWidth, contentCbHeight, ctx);
     }
     box.contentHeight = contentHeight;
     box.height = ResolveHeight(style, input, insets, contentHeight + HorizontalBarHeight(box));
-    if (!allInline && style.display == css::Display::kTableCell) AlignInCell(element, box, insets, HorizontalBarHeight(box));
+    if (!allInline && style.display == css::Display::kTableCell)
+      AlignInCell(element, box, insets, HorizontalBarHeight(box));
   }
 
   IntrinsicWidths Intrinsic(Element& element, LayoutContext& ctx) const override {
@@ -94,14 +99,15 @@ class Block final : public Renderer {
 
  private:
   // Lines of inline content at content-box y `top`; answers their height.
-  static int LayoutLines(Element& element, Box& box, const InlineRange& range, const Edges& insets, int width, int top,
-                         LayoutContext& ctx) {
+  static int LayoutLines(Element& element, Box& box, const InlineRange& range, const Edges& insets,
+                         int width, int top, LayoutContext& ctx) {
     const LinesSize lines = InlineLayout::Measure(range, width, ctx);
     if (lines.height == 0) return 0;
     box.Set(kBoxInlineContent, true);
     if (lines.lastBaseline >= 0) box.baseline = top + lines.lastBaseline;
     if (range.firstNode != 0 || range.endNode != element.nodes().size()) {
-      box.Extras().segments.push_back({range.firstNode, range.endNode, insets.left, top, width, lines.height});
+      box.Extras().segments.push_back(
+          {range.firstNode, range.endNode, insets.left, top, width, lines.height});
     }
     return lines.height;
   }
@@ -110,7 +116,10 @@ class Block final : public Renderer {
   static void AlignInCell(Element& element, Box& box, const Edges& insets, int barHeight) {
     const int free = box.height - insets.vertical() - barHeight - box.contentHeight;
     const css::VerticalAlign align = element.style()->verticalAlign;
-    const int shift = free <= 0 ? 0 : align == css::VerticalAlign::kMiddle ? free / 2 : align == css::VerticalAlign::kBottom ? free : 0;
+    const int shift = free <= 0                              ? 0
+                      : align == css::VerticalAlign::kMiddle ? free / 2
+                      : align == css::VerticalAlign::kBottom ? free
+                                                             : 0;
     if (shift == 0) return;
     for (dom::Node* node : element.nodes()) {
       const Element* child = dom::AsElement(node);
@@ -123,12 +132,13 @@ class Block final : public Renderer {
     if (box.baseline >= 0) box.baseline += shift;
   }
 
-  static int ChildWidth(const ComputedStyle& style, const Edges& margins, int contentWidth, Element& child,
-                        LayoutContext& ctx) {
+  static int ChildWidth(const ComputedStyle& style, const Edges& margins, int contentWidth,
+                        Element& child, LayoutContext& ctx) {
     const Edges insets = Insets(style, contentWidth);
     const int fill = std::max(0, contentWidth - margins.horizontal());
     // Tables without a width are as wide as their content needs.
-    const bool shrink = (style.display == css::Display::kTable) && style.width.unit == Length::Unit::kAuto;
+    const bool shrink =
+        (style.display == css::Display::kTable) && style.width.unit == Length::Unit::kAuto;
     return ResolveWidth(style, contentWidth, insets, shrink ? ShrinkToFit(child, fill, ctx) : fill);
   }
 
@@ -142,8 +152,8 @@ class Block final : public Renderer {
     std::size_t segment = 0;
   };
 
-  int LayoutChildren(Element& element, Box& box, const BoxInput& input, const Edges& insets, int contentWidth,
-                     int contentCbHeight, LayoutContext& ctx) const {
+  int LayoutChildren(Element& element, Box& box, const BoxInput& input, const Edges& insets,
+                     int contentWidth, int contentCbHeight, LayoutContext& ctx) const {
     const auto& nodes = element.nodes();
     std::vector<Placed> placed;
     int cursor = insets.top;  // bottom of the last box, before its margin
@@ -158,9 +168,11 @@ class Block final : public Renderer {
         std::uint32_t end = i;
         while (end < nodes.size() && IsInlineLevel(*nodes[end])) ++end;
         const int top = cursor + (first ? 0 : pendingMargin);
-        const int height = LayoutLines(element, box, {&element, i, end}, insets, contentWidth, top, ctx);
+        const int height =
+            LayoutLines(element, box, {&element, i, end}, insets, contentWidth, top, ctx);
         if (height > 0) {
-          if (box.extras && !box.extras->segments.empty()) placed.push_back({nullptr, {}, 0, height, false, box.extras->segments.size() - 1});
+          if (box.extras && !box.extras->segments.empty())
+            placed.push_back({nullptr, {}, 0, height, false, box.extras->segments.size() - 1});
           cursor = top + height;
           pendingMargin = 0;
           first = false;
@@ -179,15 +191,19 @@ class Block final : public Renderer {
       const bool autoLeft = style.margin[css::kLeft].unit == Length::Unit::kAuto;
       const bool autoRight = style.margin[css::kRight].unit == Length::Unit::kAuto;
       const int free = contentWidth - width - margins.horizontal();
-      if (autoLeft && autoRight) x += std::max(0, free / 2);
-      else if (autoLeft) x += std::max(0, free);
+      if (autoLeft && autoRight)
+        x += std::max(0, free / 2);
+      else if (autoLeft)
+        x += std::max(0, free);
       const int y = first ? cursor + margins.top : cursor + Collapse(pendingMargin, margins.top);
       if (flexible) {
         flexWeight += std::max(0.0f, style.height.value);
         const Edges childInsets = Insets(style, contentWidth);
         flexMinimum += ResolveHeight(style, {width, -1, contentWidth, -1}, childInsets, 0);
       } else {
-        LayoutElement(child, {width, -1, contentWidth, contentCbHeight, input.stopBelow == INT_MAX ? INT_MAX : input.stopBelow - y},
+        LayoutElement(child,
+                      {width, -1, contentWidth, contentCbHeight,
+                       input.stopBelow == INT_MAX ? INT_MAX : input.stopBelow - y},
                       ctx);
       }
       Box* childBox = &EnsureBox(child);
@@ -203,21 +219,24 @@ class Block final : public Renderer {
       }
     }
     if (flexWeight > 0) {
-      cursor = ShareFlexibleHeights(placed, box, insets, contentWidth, contentCbHeight, flexWeight, flexMinimum, ctx);
+      cursor = ShareFlexibleHeights(placed, box, insets, contentWidth, contentCbHeight, flexWeight,
+                                    flexMinimum, ctx);
       pendingMargin = placed.empty() ? 0 : placed.back().margins.bottom;
     }
     box.Set(kBoxSortedChildren, sorted);
     if (!placed.empty() && placed.back().element) {
       const Box* last = BoxOf(*placed.back().element);
-      if (!box.Has(kBoxInlineContent) && last->baseline >= 0) box.baseline = last->y + last->baseline;
+      if (!box.Has(kBoxInlineContent) && last->baseline >= 0)
+        box.baseline = last->y + last->baseline;
     }
     return std::max(0, cursor + pendingMargin - insets.top);
   }
 
   // Flexible heights share what the other children leave of the container's height; then the
   // children are stacked again with their final heights.
-  static int ShareFlexibleHeights(const std::vector<Placed>& placed, Box& box, const Edges& insets, int contentWidth,
-                                  int contentCbHeight, float weight, int flexMinimum, LayoutContext& ctx) {
+  static int ShareFlexibleHeights(const std::vector<Placed>& placed, Box& box, const Edges& insets,
+                                  int contentWidth, int contentCbHeight, float weight,
+                                  int flexMinimum, LayoutContext& ctx) {
     // What the others take, margins collapsed as the stacking below collapses them.
     int used = 0;
     int pending = 0;
@@ -251,12 +270,16 @@ class Block final : public Renderer {
       const int y = k == 0 ? cursor + m.top : cursor + Collapse(pendingMargin, m.top);
       if (placed[k].flexible) {
         const float share = std::max(0.0f, child.style()->height.value);
-        int height = remainingWeight > 0 ? static_cast<int>(static_cast<float>(free) * share / remainingWeight + 0.5f) : 0;
+        int height =
+            remainingWeight > 0
+                ? static_cast<int>(static_cast<float>(free) * share / remainingWeight + 0.5f)
+                : 0;
         height = std::clamp(height, 0, free);
         free -= height;
         remainingWeight -= share;
         const Edges childInsets = Insets(*child.style(), contentWidth);
-        height = ResolveHeight(*child.style(), {placed[k].width, -1, contentWidth, -1}, childInsets, height - childInsets.vertical());
+        height = ResolveHeight(*child.style(), {placed[k].width, -1, contentWidth, -1}, childInsets,
+                               height - childInsets.vertical());
         LayoutElement(child, {placed[k].width, height, contentWidth, contentCbHeight}, ctx);
       }
       PlaceChild(child, *childBox, placed[k].x, y, contentWidth, contentCbHeight);

@@ -52,9 +52,12 @@ Box* LiveBox(const Element& element) {
 
 int Px(const css::Length& length, int percentBase, int autoValue) {
   switch (length.unit) {
-    case css::Length::Unit::kPx: return Round(length.value);
-    case css::Length::Unit::kPercent: return percentBase < 0 ? autoValue : Round(double{length.value} * percentBase / 100.0);
-    default: return autoValue;
+    case css::Length::Unit::kPx:
+      return Round(length.value);
+    case css::Length::Unit::kPercent:
+      return percentBase < 0 ? autoValue : Round(double{length.value} * percentBase / 100.0);
+    default:
+      return autoValue;
   }
 }
 
@@ -75,7 +78,8 @@ Edges Margins(const css::ComputedStyle& style, int cbWidth) {
 
 bool IsBlockLevel(const css::ComputedStyle& style) {
   using D = css::Display;
-  return style.display != D::kInline && style.display != D::kInlineBlock && style.display != D::kInlineTable;
+  return style.display != D::kInline && style.display != D::kInlineBlock &&
+         style.display != D::kInlineTable;
 }
 
 bool IsOutOfFlow(const css::ComputedStyle& style) {
@@ -103,7 +107,9 @@ std::vector<Element*> PositionedInOrder(const Element& container) {
   const Box* box = LiveBox(container);
   if (!box || !box->extras) return result;
   for (const dom::Ref<Element>& e : box->extras->positioned) {
-    if (LiveBox(*e) && e->style() && IsOutOfFlow(*e->style()) && e->document() == container.document()) result.push_back(e.get());
+    if (LiveBox(*e) && e->style() && IsOutOfFlow(*e->style()) &&
+        e->document() == container.document())
+      result.push_back(e.get());
   }
   if (result.size() < 2) return result;
   std::vector<std::pair<std::vector<std::size_t>, Element*>> keyed;
@@ -121,8 +127,9 @@ bool InLines(const Element& container, const Box& box, const dom::Node& child) {
   if (!box.Has(kBoxInlineContent) || child.parent() != &container) return false;
   if (!box.extras || box.extras->segments.empty()) return true;
   const std::uint32_t index = child.nodeIndex();
-  return std::any_of(box.extras->segments.begin(), box.extras->segments.end(),
-                     [&](const InlineSegment& s) { return index >= s.firstNode && index < s.endNode; });
+  return std::any_of(
+      box.extras->segments.begin(), box.extras->segments.end(),
+      [&](const InlineSegment& s) { return index >= s.firstNode && index < s.endNode; });
 }
 
 std::size_t FirstChildReaching(const Element& parent, const Box& box, int y) {
@@ -142,8 +149,10 @@ std::size_t FirstChildReaching(const Element& parent, const Box& box, int y) {
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
     const auto bottom = bottomFrom(mid);
-    if (bottom && *bottom <= y) low = mid + 1;
-    else high = mid;
+    if (bottom && *bottom <= y)
+      low = mid + 1;
+    else
+      high = mid;
   }
   return low;
 }

@@ -15,17 +15,17 @@ namespace kestrune::html::layout {
 using dom::Element;
 
 enum BoxFlag : std::uint16_t {
-  kBoxHidden = 0x1,         // display: none, or inside such a subtree: no geometry
-  kBoxInline = 0x2,         // an inline element: its places come from its container's lines
-  kBoxAbsolute = 0x4,       // x, y relative to the containing block's border box, not the parent's
-  kBoxFixed = 0x8,          // fixed, or a shown popup: x, y in the view
-  kBoxInlineContent = 0x10, // lays its children out in lines (all of them, or the segments)
-  kBoxPlaced = 0x20,        // the atomic children of its lines have their x and y
-  kBoxSortedChildren = 0x40,// in-flow children stacked downwards, none reaching outside its box
-  kBoxScroller = 0x80,      // overflow other than visible: clips its content, may scroll it
-  kBoxPinned = 0x100,       // a header row that stays in place when its table scrolls
-  kBoxPartial = 0x200,      // layout stopped early (the content was known to overflow): redo
-  kBoxOverflows = 0x400,    // some content reaches outside the border box
+  kBoxHidden = 0x1,          // display: none, or inside such a subtree: no geometry
+  kBoxInline = 0x2,          // an inline element: its places come from its container's lines
+  kBoxAbsolute = 0x4,        // x, y relative to the containing block's border box, not the parent's
+  kBoxFixed = 0x8,           // fixed, or a shown popup: x, y in the view
+  kBoxInlineContent = 0x10,  // lays its children out in lines (all of them, or the segments)
+  kBoxPlaced = 0x20,         // the atomic children of its lines have their x and y
+  kBoxSortedChildren = 0x40,  // in-flow children stacked downwards, none reaching outside its box
+  kBoxScroller = 0x80,        // overflow other than visible: clips its content, may scroll it
+  kBoxPinned = 0x100,         // a header row that stays in place when its table scrolls
+  kBoxPartial = 0x200,        // layout stopped early (the content was known to overflow): redo
+  kBoxOverflows = 0x400,      // some content reaches outside the border box
   kBoxStackingContext = 0x800,
 };
 
@@ -78,7 +78,9 @@ class Box final : public dom::Extension {
   std::unique_ptr<BoxExtras> extras;
 
   bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
-  void Set(std::uint16_t flag, bool on) { flags = static_cast<std::uint16_t>(on ? (flags | flag) : (flags & ~flag)); }
+  void Set(std::uint16_t flag, bool on) {
+    flags = static_cast<std::uint16_t>(on ? (flags | flag) : (flags & ~flag));
+  }
   BoxExtras& Extras();
   ScrollState* scroll() const { return extras && extras->scroll ? &*extras->scroll : nullptr; }
   Rect BorderRect() const { return {x, y, x + width, y + height}; }
@@ -102,7 +104,9 @@ inline Edges Insets(const css::ComputedStyle& style, int cbWidth) {
 bool IsBlockLevel(const css::ComputedStyle& style);
 bool IsOutOfFlow(const css::ComputedStyle& style);
 bool Clips(const css::ComputedStyle& style);
-inline bool IsFlexible(const css::Length& length) { return length.unit == css::Length::Unit::kFlex; }
+inline bool IsFlexible(const css::Length& length) {
+  return length.unit == css::Length::Unit::kFlex;
+}
 
 // The positioned descendants a container paints over its content (and hit tests first), in
 // painting order: by z-index, then in document order. Entries that left are dropped.

@@ -10,11 +10,14 @@ namespace {
 
 using events::ElementAreas;
 
-Rect Offset(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+Rect Offset(const Rect& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 Rect Union(const Rect& a, const Rect& b) {
   if (a.width() <= 0 && a.height() <= 0) return b;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
 // The block container whose lines hold an element, if that is how it is placed.
@@ -43,7 +46,9 @@ const Element* OffsetParent(const Element& element, const Box& box) {
   return up;
 }
 
-bool IsVisible(const Element& element) { return element.style()->visibility == css::Visibility::kVisible; }
+bool IsVisible(const Element& element) {
+  return element.style()->visibility == css::Visibility::kVisible;
+}
 
 Rect BackgroundImageRect(const Element& element, const Box& box, LayoutContext& ctx) {
   const css::ComputedStyle& style = *element.style();
@@ -52,7 +57,8 @@ Rect BackgroundImageRect(const Element& element, const Box& box, LayoutContext& 
   const Edges border = BorderWidths(style);
   const Rect padding{border.left, border.top, box.width - border.right, box.height - border.bottom};
   const int x = padding.left + Px(style.backgroundPosition[0], padding.width() - image->size.width);
-  const int y = padding.top + Px(style.backgroundPosition[1], padding.height() - image->size.height);
+  const int y =
+      padding.top + Px(style.backgroundPosition[1], padding.height() - image->size.height);
   return {x, y, x + image->size.width, y + image->size.height};
 }
 
@@ -98,29 +104,40 @@ std::optional<Rect> LayoutView::Locate(const Element& element, unsigned areas) {
   if (box->Has(kBoxInline)) {
     // The union of the element's pieces on its container's lines.
     Element* container = element.parent();
-    while (container && BoxOf(*container) && BoxOf(*container)->Has(kBoxInline)) container = container->parent();
+    while (container && BoxOf(*container) && BoxOf(*container)->Has(kBoxInline))
+      container = container->parent();
     if (!container) return std::nullopt;
     Rect found;
     const FontMetrics& m = ctx_.MetricsOf(style);
     for (const PlacedLine& line : LinesOf(*container, PlaceMode::kMeasureAll)) {
       for (const InlineFragment& f : line.fragments) {
-        if (f.element == &element) found = Union(found, {f.left, line.baseline - m.ascent, f.right, line.baseline + m.descent});
+        if (f.element == &element)
+          found =
+              Union(found, {f.left, line.baseline - m.ascent, f.right, line.baseline + m.descent});
       }
       for (const PlacedRun& run : line.runs) {
         if (run.element == &element || element.IsAncestorOf(run.element)) {
-          found = Union(found, {run.x, run.top, run.x + std::max(0, run.width), run.top + run.height});
+          found =
+              Union(found, {run.x, run.top, run.x + std::max(0, run.width), run.top + run.height});
         }
       }
     }
     *origin = {origin->x + found.left, origin->y + found.top};
     border = {0, 0, found.width(), found.height()};
   }
-  const Edges b = BorderWidths(style), p = Padding(style, box->cbWidth), m = Margins(style, box->cbWidth);
+  const Edges b = BorderWidths(style), p = Padding(style, box->cbWidth),
+              m = Margins(style, box->cbWidth);
   Rect self;
   switch (areas & 0xF0u) {
-    case events::kPaddingBox: self = {b.left, b.top, border.right - b.right, border.bottom - b.bottom}; break;
-    case events::kBorderBox: self = border; break;
-    case events::kMarginBox: self = {-m.left, -m.top, border.right + m.right, border.bottom + m.bottom}; break;
+    case events::kPaddingBox:
+      self = {b.left, b.top, border.right - b.right, border.bottom - b.bottom};
+      break;
+    case events::kBorderBox:
+      self = border;
+      break;
+    case events::kMarginBox:
+      self = {-m.left, -m.top, border.right + m.right, border.bottom + m.bottom};
+      break;
     case events::kScrollableArea:
       if (box->scroll()) {
         self = ScrollViewport(element, *box);
@@ -128,14 +145,20 @@ std::optional<Rect> LayoutView::Locate(const Element& element, unsigned areas) {
       }
       [[fallthrough]];
     case events::kContentBox:
-      self = {b.left + p.left, b.top + p.top, border.right - b.right - p.right, border.bottom - b.bottom - p.bottom};
+      self = {b.left + p.left, b.top + p.top, border.right - b.right - p.right,
+              border.bottom - b.bottom - p.bottom};
       break;
-    case events::kBackImageArea: self = BackgroundImageRect(element, *box, ctx_); break;
-    default: return std::nullopt;  // foreground images are not drawn by this engine
+    case events::kBackImageArea:
+      self = BackgroundImageRect(element, *box, ctx_);
+      break;
+    default:
+      return std::nullopt;  // foreground images are not drawn by this engine
   }
   switch (areas & 0x0Fu) {
-    case events::kSelfRelative: return self;
-    case events::kViewRelative: return Offset(self, origin->x, origin->y);
+    case events::kSelfRelative:
+      return self;
+    case events::kViewRelative:
+      return Offset(self, origin->x, origin->y);
     case events::kContainerRelative: {
       const Element* parent = element.parent();
       const auto base = parent ? OriginInView(*parent) : std::optional<Point>(Point{});
@@ -164,8 +187,8 @@ std::optional<Rect> LayoutView::ClippedRect(const Element& element, const Rect& 
       const auto at = OriginInView(*up);
       if (!at) return std::nullopt;
       const Rect clip = Offset(ScrollViewport(*up, *upBox), at->x, at->y);
-      rect = {std::max(rect.left, clip.left), std::max(rect.top, clip.top), std::min(rect.right, clip.right),
-              std::min(rect.bottom, clip.bottom)};
+      rect = {std::max(rect.left, clip.left), std::max(rect.top, clip.top),
+              std::min(rect.right, clip.right), std::min(rect.bottom, clip.bottom)};
       if (rect.width() <= 0 || rect.height() <= 0) return std::nullopt;
     }
     if (upBox->Has(kBoxFixed)) break;
@@ -208,7 +231,8 @@ Element* LayoutView::HitIn(Element& element, Point viewPoint, Point origin) {
   const bool inside = local.x >= 0 && local.y >= 0 && local.x < box->width && local.y < box->height;
   const ScrollState* scroll = box->scroll();
   const Rect viewport = ScrollViewport(element, *box);
-  if (scroll && inside && !viewport.Contains(local) && (local.x >= viewport.right || local.y >= viewport.bottom)) {
+  if (scroll && inside && !viewport.Contains(local) &&
+      (local.x >= viewport.right || local.y >= viewport.bottom)) {
     return &element;  // its scroll bars
   }
   if (!box->Has(kBoxScroller) || viewport.Contains(local)) {
@@ -217,14 +241,20 @@ Element* LayoutView::HitIn(Element& element, Point viewPoint, Point origin) {
     const auto& nodes = element.nodes();
     auto tryChild = [&](Element& child) -> Element* {
       Box* childBox = LiveBox(child);
-      if (!childBox || childBox->Has(kBoxAbsolute | kBoxFixed | kBoxInline) || (child.state() & dom::kStatePopup)) return nullptr;
+      if (!childBox || childBox->Has(kBoxAbsolute | kBoxFixed | kBoxInline) ||
+          (child.state() & dom::kStatePopup))
+        return nullptr;
       if (LinesHolding(child)) return nullptr;
       const bool pinned = childBox->Has(kBoxPinned);
-      const Point at{origin.x + childBox->x - (pinned ? 0 : shift.x), origin.y + childBox->y - (pinned ? 0 : shift.y)};
+      const Point at{origin.x + childBox->x - (pinned ? 0 : shift.x),
+                     origin.y + childBox->y - (pinned ? 0 : shift.y)};
       if (!pinned && header > 0 && local.y < viewport.top + header) return nullptr;
-      const bool within = viewPoint.x >= at.x && viewPoint.y >= at.y && viewPoint.x < at.x + childBox->width &&
+      const bool within = viewPoint.x >= at.x && viewPoint.y >= at.y &&
+                          viewPoint.x < at.x + childBox->width &&
                           viewPoint.y < at.y + childBox->height;
-      if (!within && !childBox->Has(kBoxOverflows) && !(childBox->extras && !childBox->extras->positioned.empty())) return nullptr;
+      if (!within && !childBox->Has(kBoxOverflows) &&
+          !(childBox->extras && !childBox->extras->positioned.empty()))
+        return nullptr;
       return HitIn(child, viewPoint, at);
     };
     if (header > 0) {
@@ -243,7 +273,9 @@ Element* LayoutView::HitIn(Element& element, Point viewPoint, Point origin) {
       for (to = from; to < nodes.size(); ++to) {
         const Element* child = dom::AsElement(nodes[to]);
         const Box* childBox = child ? LiveBox(*child) : nullptr;
-        if (childBox && !childBox->Has(kBoxAbsolute | kBoxFixed | kBoxInline) && childBox->y > local.y + shift.y) break;
+        if (childBox && !childBox->Has(kBoxAbsolute | kBoxFixed | kBoxInline) &&
+            childBox->y > local.y + shift.y)
+          break;
       }
     }
     for (std::size_t i = to; i > from; --i) {
@@ -259,7 +291,8 @@ Element* LayoutView::HitIn(Element& element, Point viewPoint, Point origin) {
   return inside && IsVisible(element) ? &element : nullptr;
 }
 
-Element* LayoutView::HitLines(Element& element, Box& box, Point viewPoint, Point origin, Point scroll) {
+Element* LayoutView::HitLines(Element& element, Box& box, Point viewPoint, Point origin,
+                              Point scroll) {
   box.Set(kBoxPlaced, true);
   const Point local{viewPoint.x - origin.x + scroll.x, viewPoint.y - origin.y + scroll.y};
   const std::vector<PlacedLine> lines = LinesOf(element, PlaceMode::kPaint);
@@ -270,7 +303,9 @@ Element* LayoutView::HitLines(Element& element, Box& box, Point viewPoint, Point
       if (run->kind == PlacedRun::Kind::kAtomic) {
         const Box* atom = LiveBox(*run->element);
         if (!atom) continue;
-        if (Element* hit = HitIn(*run->element, viewPoint, {origin.x + atom->x - scroll.x, origin.y + atom->y - scroll.y})) return hit;
+        if (Element* hit = HitIn(*run->element, viewPoint,
+                                 {origin.x + atom->x - scroll.x, origin.y + atom->y - scroll.y}))
+          return hit;
         continue;
       }
       const int end = run->width >= 0 ? run->x + run->width : right;
@@ -314,12 +349,16 @@ std::optional<std::size_t> LayoutView::CharacterAt(Element& element, Point viewP
     std::size_t low = 0, high = shown.size();
     while (low < high) {
       const std::size_t mid = (low + high + 1) / 2;
-      if (run.x + ctx_.measurer().TextWidth(font, std::u16string_view(shown).substr(0, mid)) <= local.x) low = mid;
-      else high = mid - 1;
+      if (run.x + ctx_.measurer().TextWidth(font, std::u16string_view(shown).substr(0, mid)) <=
+          local.x)
+        low = mid;
+      else
+        high = mid - 1;
     }
     if (low < shown.size()) {
       const int before = ctx_.measurer().TextWidth(font, std::u16string_view(shown).substr(0, low));
-      const int after = ctx_.measurer().TextWidth(font, std::u16string_view(shown).substr(0, low + 1));
+      const int after =
+          ctx_.measurer().TextWidth(font, std::u16string_view(shown).substr(0, low + 1));
       if (local.x - (run.x + before) > (run.x + after) - local.x) ++low;
     }
     return run.offset + low;

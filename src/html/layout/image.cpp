@@ -15,8 +15,10 @@ constexpr std::uint32_t kMaxSide = 16384;
 std::optional<Size> PngSize(const std::vector<unsigned char>& bytes) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   // Signature, then the IHDR chunk: length, "IHDR", width and height (big-endian).
-  if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) return std::nullopt;
-  if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') return std::nullopt;
+  if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return std::nullopt;
+  if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R')
+    return std::nullopt;
   const std::uint32_t width = LoadU32Be(bytes.data() + 16);
   const std::uint32_t height = LoadU32Be(bytes.data() + 20);
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;

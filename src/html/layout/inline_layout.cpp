@@ -32,16 +32,23 @@ struct Rules {
 
 Rules RulesOf(WhiteSpace ws) {
   switch (ws) {
-    case WhiteSpace::kNoWrap: return {true, false, false};
-    case WhiteSpace::kPre: return {false, false, true};
-    case WhiteSpace::kPreWrap: return {false, true, true};
-    case WhiteSpace::kPreLine: return {true, true, true};
-    case WhiteSpace::kNormal: break;
+    case WhiteSpace::kNoWrap:
+      return {true, false, false};
+    case WhiteSpace::kPre:
+      return {false, false, true};
+    case WhiteSpace::kPreWrap:
+      return {false, true, true};
+    case WhiteSpace::kPreLine:
+      return {true, true, true};
+    case WhiteSpace::kNormal:
+      break;
   }
   return {true, true, false};
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 
 bool IsAtomic(const ComputedStyle& style) { return style.display != css::Display::kInline; }
 
@@ -57,20 +64,22 @@ bool IsTextControl(const Element& element) {
   const controls::Control* control = controls::ControlOf(element);
   if (!control) return false;
   const unsigned type = control->Type(element);
-  return type == controls::kCtlEdit || type == controls::kCtlPassword || type == controls::kCtlTextarea;
+  return type == controls::kCtlEdit || type == controls::kCtlPassword ||
+         type == controls::kCtlTextarea;
 }
 
 constexpr int kMaxInlineDepth = 64;
 
-void Collect(Element& parent, std::uint32_t first, std::uint32_t end, std::vector<Item>& items, std::uint32_t& offset,
-             LayoutContext* ctx, int depth) {
+void Collect(Element& parent, std::uint32_t first, std::uint32_t end, std::vector<Item>& items,
+             std::uint32_t& offset, LayoutContext* ctx, int depth) {
   const auto& nodes = parent.nodes();
   end = std::min<std::uint32_t>(end, static_cast<std::uint32_t>(nodes.size()));
   for (std::uint32_t i = first; i < end; ++i) {
     dom::Node* node = nodes[i];
     if (!node->IsElement()) {
       const std::u16string_view text = static_cast<const dom::Text*>(node)->text();
-      if (parent.style()) items.push_back({ItemKind::kText, &parent, parent.style().get(), text, offset});
+      if (parent.style())
+        items.push_back({ItemKind::kText, &parent, parent.style().get(), text, offset});
       offset += static_cast<std::uint32_t>(text.size());
       continue;
     }
@@ -89,7 +98,8 @@ void Collect(Element& parent, std::uint32_t first, std::uint32_t end, std::vecto
         child.ClearDirty(dom::kLayoutDirty | dom::kChildLayoutDirty | dom::kPaintDirty);
       }
       items.push_back({ItemKind::kOpen, &child, style, {}, offset});
-      Collect(child, 0, static_cast<std::uint32_t>(child.nodes().size()), items, offset, ctx, depth + 1);
+      Collect(child, 0, static_cast<std::uint32_t>(child.nodes().size()), items, offset, ctx,
+              depth + 1);
       items.push_back({ItemKind::kClose, &child, style, {}, offset});
     }
   }
@@ -117,15 +127,18 @@ Extent TextExtent(const ComputedStyle& style, LayoutContext& ctx) {
   const int leading = lineHeight - (m.ascent + m.descent);
   const int above = leading / 2;
   int shift = 0;
-  if (style.verticalAlign == css::VerticalAlign::kSub) shift = static_cast<int>(style.fontSize * 0.2f);
-  if (style.verticalAlign == css::VerticalAlign::kSuper) shift = -static_cast<int>(style.fontSize * 0.35f);
+  if (style.verticalAlign == css::VerticalAlign::kSub)
+    shift = static_cast<int>(style.fontSize * 0.2f);
+  if (style.verticalAlign == css::VerticalAlign::kSuper)
+    shift = -static_cast<int>(style.fontSize * 0.35f);
   return {shift - m.ascent - above, shift + m.descent + (leading - above)};
 }
 
 // Builds lines from items: heights always, runs and places when asked.
 class LineBuilder {
  public:
-  LineBuilder(Element& container, int width, bool measure, bool place, PlaceMode mode, Point origin, LayoutContext& ctx)
+  LineBuilder(Element& container, int width, bool measure, bool place, PlaceMode mode, Point origin,
+              LayoutContext& ctx)
       : style_(*container.style()),
         width_(width),
         measure_(measure),
@@ -140,10 +153,18 @@ class LineBuilder {
   void Run(const std::vector<Item>& items) {
     for (const Item& item : items) {
       switch (item.kind) {
-        case ItemKind::kText: Text(item); break;
-        case ItemKind::kAtomic: Atomic(item); break;
-        case ItemKind::kOpen: Open(item); break;
-        case ItemKind::kClose: Close(item); break;
+        case ItemKind::kText:
+          Text(item);
+          break;
+        case ItemKind::kAtomic:
+          Atomic(item);
+          break;
+        case ItemKind::kOpen:
+          Open(item);
+          break;
+        case ItemKind::kClose:
+          Close(item);
+          break;
         case ItemKind::kBreak:
           hasContent_ = true;
           EndLine();
@@ -195,7 +216,9 @@ class LineBuilder {
   PlacedRun& TextRun(const Item& item) {
     if (!line_.runs.empty()) {
       PlacedRun& last = line_.runs.back();
-      if (last.kind == PlacedRun::Kind::kText && last.element == item.element && last.style == item.style) return last;
+      if (last.kind == PlacedRun::Kind::kText && last.element == item.element &&
+          last.style == item.style)
+        return last;
     }
     PlacedRun run;
     run.element = item.element;
@@ -212,7 +235,8 @@ class LineBuilder {
     if (space && !hasContent_ && RulesOf(item.style->whiteSpace).collapse) return;
     int width = -1;
     if (measure_ && (wraps || intrinsicMode)) {
-      width = space ? ctx_.SpaceWidth(*item.style) : ctx_.measurer().TextWidth(FontOf(*item.style), text);
+      width = space ? ctx_.SpaceWidth(*item.style)
+                    : ctx_.measurer().TextWidth(FontOf(*item.style), text);
       if (!space && wraps && breakable_ && hasContent_ && X() - trailingSpace_ + width > width_) {
         EndLine();
       }
@@ -223,7 +247,8 @@ class LineBuilder {
     hasContent_ = true;
     if (measure_ || place_) {
       PlacedRun& run = TextRun(item);
-      if (run.text.empty()) run.offset = item.offset + static_cast<std::uint32_t>(text.data() - item.text.data());
+      if (run.text.empty())
+        run.offset = item.offset + static_cast<std::uint32_t>(text.data() - item.text.data());
       run.text.append(space && RulesOf(item.style->whiteSpace).collapse ? u" " : text);
       if (width >= 0 && run.width >= 0) {
         run.width += width;
@@ -287,8 +312,10 @@ class LineBuilder {
     } else {
       if (!place_) {
         const int available = std::max(0, width_ - margins.horizontal());
-        const bool sized = style.width.unit == css::Length::Unit::kPx || style.width.unit == css::Length::Unit::kPercent;
-        const int borderWidth = sized ? ResolveWidth(style, width_, Insets(style, width_), 0) : ShrinkToFit(element, available, ctx_);
+        const bool sized = style.width.unit == css::Length::Unit::kPx ||
+                           style.width.unit == css::Length::Unit::kPercent;
+        const int borderWidth = sized ? ResolveWidth(style, width_, Insets(style, width_), 0)
+                                      : ShrinkToFit(element, available, ctx_);
         LayoutElement(element, {borderWidth, -1, width_, -1}, ctx_);
       }
       box = BoxOf(element);
@@ -303,15 +330,27 @@ class LineBuilder {
     Extent extent{-baseline, outerHeight - baseline};
     const FontMetrics& strut = ctx_.MetricsOf(style_);
     switch (style.verticalAlign) {
-      case css::VerticalAlign::kMiddle: extent.top = -(strut.ascent - strut.descent) / 2 - outerHeight / 2; break;
-      case css::VerticalAlign::kTextTop: extent.top = -strut.ascent; break;
-      case css::VerticalAlign::kTextBottom: extent.top = strut.descent - outerHeight; break;
-      case css::VerticalAlign::kSub: extent.top += static_cast<int>(style_.fontSize * 0.2f); break;
-      case css::VerticalAlign::kSuper: extent.top -= static_cast<int>(style_.fontSize * 0.35f); break;
-      default: break;
+      case css::VerticalAlign::kMiddle:
+        extent.top = -(strut.ascent - strut.descent) / 2 - outerHeight / 2;
+        break;
+      case css::VerticalAlign::kTextTop:
+        extent.top = -strut.ascent;
+        break;
+      case css::VerticalAlign::kTextBottom:
+        extent.top = strut.descent - outerHeight;
+        break;
+      case css::VerticalAlign::kSub:
+        extent.top += static_cast<int>(style_.fontSize * 0.2f);
+        break;
+      case css::VerticalAlign::kSuper:
+        extent.top -= static_cast<int>(style_.fontSize * 0.35f);
+        break;
+      default:
+        break;
     }
     extent.bottom = extent.top + outerHeight;
-    const bool lineAligned = style.verticalAlign == css::VerticalAlign::kTop || style.verticalAlign == css::VerticalAlign::kBottom;
+    const bool lineAligned = style.verticalAlign == css::VerticalAlign::kTop ||
+                             style.verticalAlign == css::VerticalAlign::kBottom;
     if (lineAligned) {
       tallest_ = std::max(tallest_, outerHeight);
     } else {
@@ -337,7 +376,8 @@ class LineBuilder {
   }
 
   void Open(const Item& item) {
-    const Edges b = BorderWidths(*item.style), p = Padding(*item.style, width_), m = Margins(*item.style, width_);
+    const Edges b = BorderWidths(*item.style), p = Padding(*item.style, width_),
+                m = Margins(*item.style, width_);
     const int left = b.left + p.left + m.left;
     if (measure_ || place_) open_.push_back({item.element, X() + m.left});
     x_ = X() + left;
@@ -345,7 +385,8 @@ class LineBuilder {
   }
 
   void Close(const Item& item) {
-    const Edges b = BorderWidths(*item.style), p = Padding(*item.style, width_), m = Margins(*item.style, width_);
+    const Edges b = BorderWidths(*item.style), p = Padding(*item.style, width_),
+                m = Margins(*item.style, width_);
     const int right = b.right + p.right + m.right;
     x_ = X() + right;
     if (!open_.empty() && open_.back().element == item.element) {
@@ -361,8 +402,9 @@ class LineBuilder {
       for (InlineFragment& fragment : open_) fragment.left = 0;
       return;
     }
-    const bool needWidth = measure_ && (mode_ == PlaceMode::kMeasureAll || style_.textAlign != css::TextAlign::kLeft ||
-                                        !open_.empty() || intrinsicMode);
+    const bool needWidth =
+        measure_ && (mode_ == PlaceMode::kMeasureAll || style_.textAlign != css::TextAlign::kLeft ||
+                     !open_.empty() || intrinsicMode);
     const int lineWidth = std::max(0, (needWidth ? X() : x_) - trailingSpace_);
     if (!line_.runs.empty() && trailingSpace_ > 0) {
       PlacedRun& last = line_.runs.back();
@@ -383,7 +425,8 @@ class LineBuilder {
       const int free = width_ - lineWidth;
       if (measure_ && free > 0 && style_.textAlign == css::TextAlign::kRight) shift = free;
       if (measure_ && free > 0 && style_.textAlign == css::TextAlign::kCenter) shift = free / 2;
-      for (const InlineFragment& open : open_) line_.fragments.push_back({open.element, open.left, X()});
+      for (const InlineFragment& open : open_)
+        line_.fragments.push_back({open.element, open.left, X()});
       for (PlacedRun& run : line_.runs) {
         run.x += shift;
         if (run.kind == PlacedRun::Kind::kText) {
@@ -396,7 +439,8 @@ class LineBuilder {
         fragment.left += shift;
         fragment.right += shift;
       }
-      for (const PendingAtomic& atomic : atomics_) PlaceAtomic(atomic, top, height, baseline, shift);
+      for (const PendingAtomic& atomic : atomics_)
+        PlaceAtomic(atomic, top, height, baseline, shift);
       line_.top = top;
       line_.height = height;
       line_.baseline = top + baseline;
@@ -416,7 +460,8 @@ class LineBuilder {
         run.height = a.extent.bottom - a.extent.top;
       }
     }
-    PlaceChild(*a.element, *a.box, origin_.x + a.x + shift + a.margins.left, origin_.y + y + a.margins.top, width_, -1);
+    PlaceChild(*a.element, *a.box, origin_.x + a.x + shift + a.margins.left,
+               origin_.y + y + a.margins.top, width_, -1);
   }
 
   const ComputedStyle& style_;
@@ -485,8 +530,8 @@ LinesSize InlineLayout::Measure(const InlineRange& range, int width, LayoutConte
   return builder.size;
 }
 
-std::vector<PlacedLine> InlineLayout::Place(const InlineRange& range, int width, Point origin, PlaceMode mode,
-                                            LayoutContext& ctx) {
+std::vector<PlacedLine> InlineLayout::Place(const InlineRange& range, int width, Point origin,
+                                            PlaceMode mode, LayoutContext& ctx) {
   const std::vector<Item> items = ItemsOf(range, nullptr);
   LineBuilder builder(*range.container, width, true, true, mode, origin, ctx);
   builder.Run(items);
@@ -507,7 +552,8 @@ bool InlineLayout::HasContent(const InlineRange& range) {
     if (item.kind == ItemKind::kAtomic || item.kind == ItemKind::kBreak) return true;
     if (item.kind != ItemKind::kText) continue;
     if (!RulesOf(item.style->whiteSpace).collapse && !item.text.empty()) return true;
-    if (std::any_of(item.text.begin(), item.text.end(), [](char16_t c) { return !IsSpace(c); })) return true;
+    if (std::any_of(item.text.begin(), item.text.end(), [](char16_t c) { return !IsSpace(c); }))
+      return true;
   }
   return ButtonValue(*range.container) != nullptr;
 }

@@ -27,10 +27,10 @@ struct LinesSize {
 struct PlacedRun {
   enum class Kind : std::uint8_t { kText, kAtomic };
   Kind kind = Kind::kText;
-  Element* element = nullptr;                  // text: its parent element; atomic: the element
-  const css::ComputedStyle* style = nullptr;   // of `element`
-  std::u16string text;                         // whitespace already processed
-  std::uint32_t offset = 0;                    // of the text in the container's inner text (pre text)
+  Element* element = nullptr;                 // text: its parent element; atomic: the element
+  const css::ComputedStyle* style = nullptr;  // of `element`
+  std::u16string text;                        // whitespace already processed
+  std::uint32_t offset = 0;  // of the text in the container's inner text (pre text)
   int x = 0;
   int width = -1;  // -1: not measured (nothing follows it on its line; painted to the line's end)
   int top = 0, height = 0;  // text: the font's ascent and descent; atomic: the margin box
@@ -60,8 +60,8 @@ class InlineLayout {
   static LinesSize Measure(const InlineRange& range, int width, LayoutContext& ctx);
   // The lines with their runs; atomic children get their x and y (`origin`: the content box
   // in the container's border box).
-  static std::vector<PlacedLine> Place(const InlineRange& range, int width, Point origin, PlaceMode mode,
-                                       LayoutContext& ctx);
+  static std::vector<PlacedLine> Place(const InlineRange& range, int width, Point origin,
+                                       PlaceMode mode, LayoutContext& ctx);
   static IntrinsicWidths Intrinsic(const InlineRange& range, LayoutContext& ctx);
   // Whether the range holds anything but collapsible white space.
   static bool HasContent(const InlineRange& range);

@@ -5,7 +5,8 @@
 namespace kestrune::html::layout {
 
 Font FontOf(const css::ComputedStyle& style) {
-  return {style.fontFamily, style.fontSize, style.fontWeight, style.fontStyle == css::FontStyle::kItalic};
+  return {style.fontFamily, style.fontSize, style.fontWeight,
+          style.fontStyle == css::FontStyle::kItalic};
 }
 
 void LayoutContext::BeginPass(Size viewSize) {
@@ -35,7 +36,9 @@ LayoutContext::FontEntry& LayoutContext::EntryOf(const css::ComputedStyle& style
   return *known;
 }
 
-const FontMetrics& LayoutContext::MetricsOf(const css::ComputedStyle& style) { return EntryOf(style).metrics; }
+const FontMetrics& LayoutContext::MetricsOf(const css::ComputedStyle& style) {
+  return EntryOf(style).metrics;
+}
 
 int LayoutContext::SpaceWidth(const css::ComputedStyle& style) {
   FontEntry& entry = EntryOf(style);
@@ -44,7 +47,8 @@ int LayoutContext::SpaceWidth(const css::ComputedStyle& style) {
 }
 
 int LayoutContext::LineHeightOf(const css::ComputedStyle& style) {
-  if (style.lineHeight.unit == css::Length::Unit::kPx) return static_cast<int>(std::lround(style.lineHeight.value));
+  if (style.lineHeight.unit == css::Length::Unit::kPx)
+    return static_cast<int>(std::lround(style.lineHeight.value));
   return MetricsOf(style).lineHeight;
 }
 

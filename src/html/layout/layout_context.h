@@ -12,10 +12,10 @@ namespace kestrune::html::layout {
 
 // What a parent gives a child to lay out in.
 struct BoxInput {
-  int width = 0;           // the border-box width, decided by the parent
-  int forcedHeight = -1;   // a border-box height the parent imposes (flexible shares, rows), or -1
-  int cbWidth = 0;         // base of the element's percentage paddings and margins
-  int cbHeight = -1;       // base of its percentage height; -1 when that is not known
+  int width = 0;          // the border-box width, decided by the parent
+  int forcedHeight = -1;  // a border-box height the parent imposes (flexible shares, rows), or -1
+  int cbWidth = 0;        // base of the element's percentage paddings and margins
+  int cbHeight = -1;      // base of its percentage height; -1 when that is not known
   // In-flow content may stop once it reaches below this y (from the border-box top): a scroll
   // container only needs to know that its content overflows before it adds its scroll bar.
   int stopBelow = INT_MAX;
@@ -29,7 +29,8 @@ struct IntrinsicWidths {
 // The state shared by one layout pass, and the caches that outlive it.
 class LayoutContext {
  public:
-  LayoutContext(const TextMeasurer& measurer, ImageCache& images) : measurer_(measurer), images_(images) {}
+  LayoutContext(const TextMeasurer& measurer, ImageCache& images)
+      : measurer_(measurer), images_(images) {}
 
   const TextMeasurer& measurer() const { return measurer_; }
   ImageCache& images() { return images_; }

@@ -15,7 +15,8 @@ constexpr int kWheelStep = 48;  // px per wheel notch: three lines
 constexpr int kArrowStep = 20;
 
 Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
@@ -27,7 +28,8 @@ bool IsLayoutBoundary(const Element& element) {
   const css::ComputedStyle* style = element.style().get();
   if (!style || !Clips(*style)) return false;
   auto definite = [](const css::Length& l) {
-    return l.unit == css::Length::Unit::kPx || l.unit == css::Length::Unit::kPercent || l.unit == css::Length::Unit::kFlex;
+    return l.unit == css::Length::Unit::kPx || l.unit == css::Length::Unit::kPercent ||
+           l.unit == css::Length::Unit::kFlex;
   };
   return definite(style->width) && definite(style->height);
 }
@@ -70,8 +72,8 @@ void LayoutView::ImagesChanged() {
 
 void LayoutView::PrunePopups() {
   std::erase_if(popups_, [&](const PopupPlacement& p) {
-    return !(p.popup->state() & dom::kStatePopup) || p.popup->document() != &document_ || !p.popup->style() ||
-           p.popup->style()->display == css::Display::kNone;
+    return !(p.popup->state() & dom::kStatePopup) || p.popup->document() != &document_ ||
+           !p.popup->style() || p.popup->style()->display == css::Display::kNone;
   });
 }
 
@@ -84,7 +86,8 @@ void LayoutView::Layout() {
   Element* root = document_.root();
   if (!root || !root->style()) return;
   PrunePopups();
-  const bool dirty = (root->dirty() & (dom::kLayoutDirty | dom::kChildLayoutDirty)) || sizeChanged_ || !BoxOf(*root);
+  const bool dirty = (root->dirty() & (dom::kLayoutDirty | dom::kChildLayoutDirty)) ||
+                     sizeChanged_ || !BoxOf(*root);
   if (!dirty && popups_.empty()) return;
   ctx_.BeginPass(view_);
   if (dirty) {
@@ -107,7 +110,8 @@ std::vector<dom::Ref<Element>> LayoutView::TakeResized() { return std::exchange(
 std::vector<Rect> LayoutView::TakeDamage() {
   if (Element* root = document_.root()) CollectDamage(*root);
   for (const PopupPlacement& p : popups_) {
-    if (p.popup->dirty() & (dom::kPaintDirty | dom::kChildPaintDirty | dom::kLayoutDirty | dom::kChildLayoutDirty)) {
+    if (p.popup->dirty() &
+        (dom::kPaintDirty | dom::kChildPaintDirty | dom::kLayoutDirty | dom::kChildLayoutDirty)) {
       DamageElement(*p.popup);
     }
   }
@@ -118,7 +122,9 @@ void LayoutView::Damage(const Rect& viewRect) {
   const Rect clipped = Intersect(viewRect, {0, 0, view_.width, view_.height});
   if (clipped.width() <= 0 || clipped.height() <= 0) return;
   for (Rect& known : damage_) {
-    if (known.left <= clipped.left && known.top <= clipped.top && known.right >= clipped.right && known.bottom >= clipped.bottom) return;
+    if (known.left <= clipped.left && known.top <= clipped.top && known.right >= clipped.right &&
+        known.bottom >= clipped.bottom)
+      return;
   }
   damage_.push_back(clipped);
 }
@@ -143,7 +149,8 @@ void LayoutView::CollectDamage(Element& element) {
     // out: a later walk repaints them where they are then.
     element.ClearDirty(dom::kPaintDirty);
     Element* boundary = element.parent() ? element.parent() : &element;
-    while (boundary->parent() && (!IsLayoutBoundary(*boundary) || !LiveBox(*boundary))) boundary = boundary->parent();
+    while (boundary->parent() && (!IsLayoutBoundary(*boundary) || !LiveBox(*boundary)))
+      boundary = boundary->parent();
     if (!boundary->parent()) {
       Damage({0, 0, view_.width, view_.height});
     } else {
@@ -190,11 +197,12 @@ std::vector<PlacedLine> LayoutView::LinesOf(Element& container, PlaceMode mode) 
   };
   if (!box->extras || box->extras->segments.empty()) {
     const Edges insets = Insets(*container.style(), box->cbWidth);
-    place({&container, 0, static_cast<std::uint32_t>(container.nodes().size())}, ContentWidth(*box, insets),
-          LinesOrigin(container, *box));
+    place({&container, 0, static_cast<std::uint32_t>(container.nodes().size())},
+          ContentWidth(*box, insets), LinesOrigin(container, *box));
   } else {
     for (const InlineSegment& segment : box->extras->segments) {
-      place({&container, segment.firstNode, segment.endNode}, segment.width, {segment.x, segment.y});
+      place({&container, segment.firstNode, segment.endNode}, segment.width,
+            {segment.x, segment.y});
     }
   }
   return all;
@@ -230,10 +238,12 @@ bool LayoutView::Animate(Clock::time_point now) {
     Box* box = LiveBox(*a.element);
     ScrollState* scroll = box ? box->scroll() : nullptr;
     if (!scroll) return true;
-    const double t = std::clamp(std::chrono::duration<double>(now - a.start) / kSmoothScrollTime, 0.0, 1.0);
+    const double t =
+        std::clamp(std::chrono::duration<double>(now - a.start) / kSmoothScrollTime, 0.0, 1.0);
     const double eased = 1 - (1 - t) * (1 - t);
     const Point to = scroll->position;
-    scroll->shown = {a.from.x + static_cast<int>((to.x - a.from.x) * eased), a.from.y + static_cast<int>((to.y - a.from.y) * eased)};
+    scroll->shown = {a.from.x + static_cast<int>((to.x - a.from.x) * eased),
+                     a.from.y + static_cast<int>((to.y - a.from.y) * eased)};
     if (t >= 1) scroll->shown = to;
     DamageElement(*a.element);
     return t >= 1;
@@ -263,13 +273,13 @@ Element* LayoutView::ScrollerAt(Point viewPoint, bool* vertical) {
     if (!origin) continue;
     const Rect view = ScrollViewport(*e, *box);
     const Point local{viewPoint.x - origin->x, viewPoint.y - origin->y};
-    if (scroll->vertical && local.x >= view.right && local.x < view.right + kScrollBarSize && local.y >= view.top &&
-        local.y < view.bottom) {
+    if (scroll->vertical && local.x >= view.right && local.x < view.right + kScrollBarSize &&
+        local.y >= view.top && local.y < view.bottom) {
       *vertical = true;
       return e;
     }
-    if (scroll->horizontal && local.y >= view.bottom && local.y < view.bottom + kScrollBarSize && local.x >= view.left &&
-        local.x < view.right) {
+    if (scroll->horizontal && local.y >= view.bottom && local.y < view.bottom + kScrollBarSize &&
+        local.x >= view.left && local.x < view.right) {
       *vertical = false;
       return e;
     }
@@ -287,18 +297,21 @@ bool LayoutView::ScrollBarInput(const events::MouseInput& input) {
     (vertical ? position.y : position.x) = value;
     ScrollTo(element, position, false);
   };
-  auto partsOf = [&](Element& element, bool vertical, Point* local) -> std::optional<controls::ScrollBarParts> {
+  auto partsOf = [&](Element& element, bool vertical,
+                     Point* local) -> std::optional<controls::ScrollBarParts> {
     Box* box = LiveBox(element);
     const auto origin = OriginInView(element);
     if (!box || !box->scroll() || !origin) return std::nullopt;
     const ScrollState& scroll = *box->scroll();
     const Rect view = ScrollViewport(element, *box);
-    const Rect bar = vertical ? Rect{view.right, view.top, view.right + kScrollBarSize, view.bottom}
-                              : Rect{view.left, view.bottom, view.right, view.bottom + kScrollBarSize};
+    const Rect bar = vertical
+                         ? Rect{view.right, view.top, view.right + kScrollBarSize, view.bottom}
+                         : Rect{view.left, view.bottom, view.right, view.bottom + kScrollBarSize};
     *local = {input.pos.x - origin->x, input.pos.y - origin->y};
     const int page = vertical ? view.height() : view.width();
     const int range = std::max(0, (vertical ? scroll.content.height : scroll.content.width) - page);
-    return controls::ScrollBarLayout(bar, vertical, vertical ? scroll.position.y : scroll.position.x, 0, range, page);
+    return controls::ScrollBarLayout(
+        bar, vertical, vertical ? scroll.position.y : scroll.position.x, 0, range, page);
   };
   if (drag_) {
     Point local;
@@ -311,7 +324,8 @@ bool LayoutView::ScrollBarInput(const events::MouseInput& input) {
       Box& box = *LiveBox(*drag_->element);
       const Rect view = ScrollViewport(*drag_->element, box);
       const int page = drag_->vertical ? view.height() : view.width();
-      const int range = std::max(0, (drag_->vertical ? box.scroll()->content.height : box.scroll()->content.width) - page);
+      const int range = std::max(
+          0, (drag_->vertical ? box.scroll()->content.height : box.scroll()->content.width) - page);
       const int along = drag_->vertical ? local.y : local.x;
       scrollBy(*drag_->element, drag_->vertical, events::kScrollPos,
                controls::ScrollBarValueAt(*parts, drag_->vertical, along - drag_->grab, 0, range));
@@ -335,7 +349,8 @@ bool LayoutView::ScrollBarInput(const events::MouseInput& input) {
   } else if (parts->forward.Contains(local)) {
     scrollBy(*element, vertical, events::kScrollStepPlus, position + kArrowStep);
   } else if (parts->thumb.Contains(local)) {
-    drag_ = Drag{dom::Ref<Element>(element), vertical, along - (vertical ? parts->thumb.top : parts->thumb.left)};
+    drag_ = Drag{dom::Ref<Element>(element), vertical,
+                 along - (vertical ? parts->thumb.top : parts->thumb.left)};
   } else if (along < (vertical ? parts->thumb.top : parts->thumb.left)) {
     scrollBy(*element, vertical, events::kScrollPageMinus, position - page);
   } else {
@@ -354,7 +369,9 @@ bool LayoutView::Wheel(Element* target, int delta) {
     const int limit = std::max(0, scroll->content.height - view.height());
     const int next = std::clamp(scroll->position.y - delta * kWheelStep, 0, limit);
     if (next == scroll->position.y) continue;
-    if (onScroll_ && onScroll_(*e, delta > 0 ? events::kScrollStepMinus : events::kScrollStepPlus, next, true)) return true;
+    if (onScroll_ &&
+        onScroll_(*e, delta > 0 ? events::kScrollStepMinus : events::kScrollStepPlus, next, true))
+      return true;
     ScrollTo(*e, {scroll->position.x, next}, false);
     return true;
   }
@@ -366,7 +383,8 @@ std::optional<events::ScrollInfo> LayoutView::GetScrollInfo(Element& element) {
   Box* box = LiveBox(element);
   if (!box) return std::nullopt;
   const Rect view = ScrollViewport(element, *box);
-  if (const ScrollState* scroll = box->scroll()) return events::ScrollInfo{scroll->position, view, scroll->content};
+  if (const ScrollState* scroll = box->scroll())
+    return events::ScrollInfo{scroll->position, view, scroll->content};
   if (!box->Has(kBoxScroller)) return events::ScrollInfo{{}, view, {view.width(), view.height()}};
   return events::ScrollInfo{{}, view, ScrollRange(element, *box)};  // a clipping box never scrolled
 }
@@ -383,17 +401,24 @@ bool LayoutView::ScrollToView(Element& element, bool toTop, bool smooth) {
     if (!origin) break;
     Rect view = ScrollViewport(*up, *box);
     // Pinned header rows cover the top of a scrolling table.
-    if (box->extras && box->extras->headerHeight > 0) view.top = std::min(view.bottom, view.top + box->extras->headerHeight);
-    view = {view.left + origin->x, view.top + origin->y, view.right + origin->x, view.bottom + origin->y};
+    if (box->extras && box->extras->headerHeight > 0)
+      view.top = std::min(view.bottom, view.top + box->extras->headerHeight);
+    view = {view.left + origin->x, view.top + origin->y, view.right + origin->x,
+            view.bottom + origin->y};
     int dy = 0, dx = 0;
-    if (toTop || rect->top < view.top) dy = rect->top - view.top;
-    else if (rect->bottom > view.bottom) dy = std::min(rect->bottom - view.bottom, rect->top - view.top);
-    if (rect->left < view.left) dx = rect->left - view.left;
-    else if (rect->right > view.right) dx = std::min(rect->right - view.right, rect->left - view.left);
+    if (toTop || rect->top < view.top)
+      dy = rect->top - view.top;
+    else if (rect->bottom > view.bottom)
+      dy = std::min(rect->bottom - view.bottom, rect->top - view.top);
+    if (rect->left < view.left)
+      dx = rect->left - view.left;
+    else if (rect->right > view.right)
+      dx = std::min(rect->right - view.right, rect->left - view.left);
     const Point before = scroll->position;
     ScrollTo(*up, {before.x + dx, before.y + dy}, smooth);
     const Point moved{scroll->position.x - before.x, scroll->position.y - before.y};
-    *rect = {rect->left - moved.x, rect->top - moved.y, rect->right - moved.x, rect->bottom - moved.y};
+    *rect = {rect->left - moved.x, rect->top - moved.y, rect->right - moved.x,
+             rect->bottom - moved.y};
   }
   return true;
 }

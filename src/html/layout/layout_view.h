@@ -68,7 +68,9 @@ class LayoutView final : public events::GeometrySource {
   bool Wheel(Element* target, int delta);
   // Called for scroll bar and wheel scrolling before it happens (element, command, new
   // position, vertical); a handler that answers true keeps the position.
-  void SetScrollHandler(std::function<bool(Element&, unsigned, int, bool)> handler) { onScroll_ = std::move(handler); }
+  void SetScrollHandler(std::function<bool(Element&, unsigned, int, bool)> handler) {
+    onScroll_ = std::move(handler);
+  }
   // Advances smooth scrolling; answers whether some is still under way.
   bool Animate(Clock::time_point now);
 

@@ -21,13 +21,15 @@ constexpr int kMaxLayoutDepth = 400;
 bool HasSizeHandler(const Element& element) {
   const dom::RareData* rare = element.rareIfAny();
   if (!rare) return false;
-  return std::any_of(rare->handlers.begin(), rare->handlers.end(),
-                     [](const dom::AttachedHandler& h) { return (h.subscription & events::kHandleSize) != 0; });
+  return std::any_of(
+      rare->handlers.begin(), rare->handlers.end(),
+      [](const dom::AttachedHandler& h) { return (h.subscription & events::kHandleSize) != 0; });
 }
 
 bool Reusable(const Element& element, const Box& box, const BoxInput& input) {
-  return !(element.dirty() & (dom::kLayoutDirty | dom::kChildLayoutDirty)) && !box.Has(kBoxHidden | kBoxPartial | kBoxInline) &&
-         box.width == input.width && box.forcedHeight == input.forcedHeight && box.cbWidth == input.cbWidth &&
+  return !(element.dirty() & (dom::kLayoutDirty | dom::kChildLayoutDirty)) &&
+         !box.Has(kBoxHidden | kBoxPartial | kBoxInline) && box.width == input.width &&
+         box.forcedHeight == input.forcedHeight && box.cbWidth == input.cbWidth &&
          box.cbHeight == input.cbHeight;
 }
 
@@ -38,7 +40,8 @@ Overflow EffectiveOverflow(const Element& element, Overflow overflow) {
 }
 
 // The extent of the content from the padding box origin: what a scroll container scrolls.
-Size ContentExtent(const Element& element, const Box& box, const Edges& border, const Edges& padding) {
+Size ContentExtent(const Element& element, const Box& box, const Edges& border,
+                   const Edges& padding) {
   int right = 0, bottom = box.contentHeight + padding.vertical();
   const auto& nodes = element.nodes();
   auto account = [&](const Element& child) {
@@ -49,9 +52,11 @@ Size ContentExtent(const Element& element, const Box& box, const Edges& border, 
     bottom = std::max(bottom, b->y + b->height + margins.bottom - border.top + padding.bottom);
   };
   if (box.Has(kBoxSortedChildren)) {
-    // Stacked children: the last one reaches lowest; all of them share the widths of a table's rows.
+    // Stacked children: the last one reaches lowest; all of them share the widths of a table's
+    // rows.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-      if (const Element* child = dom::AsElement(*it); child && child->style() && !IsOutOfFlow(*child->style())) {
+      if (const Element* child = dom::AsElement(*it);
+          child && child->style() && !IsOutOfFlow(*child->style())) {
         account(*child);
         break;
       }
@@ -62,7 +67,8 @@ Size ContentExtent(const Element& element, const Box& box, const Edges& border, 
     }
   }
   if (box.extras) {
-    for (const InlineSegment& segment : box.extras->segments) right = std::max(right, segment.x + segment.width - border.left);
+    for (const InlineSegment& segment : box.extras->segments)
+      right = std::max(right, segment.x + segment.width - border.left);
   }
   return {right, bottom};
 }
@@ -88,9 +94,10 @@ void LayoutScroller(Element& element, Box& box, const BoxInput& input, LayoutCon
   const Overflow oy = EffectiveOverflow(element, style.overflowY);
   const Edges border = BorderWidths(style);
   const Edges padding = Padding(style, input.cbWidth);
-  const Edges insets{border.top + padding.top, border.right + padding.right, border.bottom + padding.bottom,
-                     border.left + padding.left};
-  const int definite = input.forcedHeight >= 0 ? input.forcedHeight : SpecifiedHeight(style, input.cbHeight, insets);
+  const Edges insets{border.top + padding.top, border.right + padding.right,
+                     border.bottom + padding.bottom, border.left + padding.left};
+  const int definite =
+      input.forcedHeight >= 0 ? input.forcedHeight : SpecifiedHeight(style, input.cbHeight, insets);
 
   auto run = [&](bool vertical, bool horizontal, int stop) {
     scroll.vertical = vertical;
@@ -102,7 +109,8 @@ void LayoutScroller(Element& element, Box& box, const BoxInput& input, LayoutCon
   };
   auto viewportHeight = [&] { return ScrollViewport(element, box).height(); };
   auto overflowsY = [&] {
-    return box.Has(kBoxPartial) || ContentExtent(element, box, border, padding).height > viewportHeight();
+    return box.Has(kBoxPartial) ||
+           ContentExtent(element, box, border, padding).height > viewportHeight();
   };
 
   bool vertical = oy == Overflow::kScroll || (oy == Overflow::kAuto && scroll.vertical);
@@ -110,7 +118,8 @@ void LayoutScroller(Element& element, Box& box, const BoxInput& input, LayoutCon
   if (oy == Overflow::kAuto) {
     // Without a bar, stopping as soon as the content is known not to fit; but a bar that was
     // there before is tried first, since a long list usually stays long.
-    const int stop = definite >= 0 ? definite - border.bottom - (horizontal ? kScrollBarSize : 0) : INT_MAX;
+    const int stop =
+        definite >= 0 ? definite - border.bottom - (horizontal ? kScrollBarSize : 0) : INT_MAX;
     if (vertical) {
       run(true, horizontal, INT_MAX);
       if (!overflowsY()) {
@@ -128,7 +137,8 @@ void LayoutScroller(Element& element, Box& box, const BoxInput& input, LayoutCon
     run(oy == Overflow::kScroll, horizontal, INT_MAX);
   }
   Size content = ContentExtent(element, box, border, padding);
-  if (ox == Overflow::kAuto && !horizontal && content.width > ScrollViewport(element, box).width()) {
+  if (ox == Overflow::kAuto && !horizontal &&
+      content.width > ScrollViewport(element, box).width()) {
     scroll.horizontal = true;
     if (oy == Overflow::kAuto && !scroll.vertical && content.height > viewportHeight()) {
       run(true, true, INT_MAX);
@@ -152,7 +162,8 @@ Size ScrollableExtent(const Element& element, const Box& box) {
 void HideSubtree(Element& element) {
   for (Element* e = &element; e; e = dom::NextElementInOrder(e, &element)) {
     if (Box* box = BoxOf(*e)) box->flags = kBoxHidden;
-    e->ClearDirty(dom::kLayoutDirty | dom::kChildLayoutDirty | dom::kPaintDirty | dom::kChildPaintDirty);
+    e->ClearDirty(dom::kLayoutDirty | dom::kChildLayoutDirty | dom::kPaintDirty |
+                  dom::kChildPaintDirty);
   }
 }
 
@@ -199,8 +210,10 @@ void LayoutElement(Element& element, const BoxInput& input, LayoutContext& ctx) 
     box.Set(kBoxOverflows, box.contentHeight + insets.vertical() > box.height);
   }
   // Laid out again inside an area already asked to be repainted (see LayoutView::TakeDamage).
-  if (!box.Has(kBoxPartial)) element.ClearDirty(dom::kLayoutDirty | dom::kChildLayoutDirty | dom::kPaintDirty);
-  if ((oldWidth != box.width || oldHeight != box.height) && HasSizeHandler(element)) ctx.resized.push_back(&element);
+  if (!box.Has(kBoxPartial))
+    element.ClearDirty(dom::kLayoutDirty | dom::kChildLayoutDirty | dom::kPaintDirty);
+  if ((oldWidth != box.width || oldHeight != box.height) && HasSizeHandler(element))
+    ctx.resized.push_back(&element);
 }
 
 IntrinsicWidths IntrinsicOf(Element& element, LayoutContext& ctx) {
@@ -233,7 +246,8 @@ int ResolveWidth(const ComputedStyle& style, int cbWidth, const Edges& insets, i
     return borderBox ? std::max(value, insets.horizontal()) : value + insets.horizontal();
   };
   int width = toBorderBox(style.width, autoWidth);
-  const int maxWidth = style.maxWidth.unit == Length::Unit::kNone ? INT_MAX : toBorderBox(style.maxWidth, INT_MAX);
+  const int maxWidth =
+      style.maxWidth.unit == Length::Unit::kNone ? INT_MAX : toBorderBox(style.maxWidth, INT_MAX);
   const int minWidth = toBorderBox(style.minWidth, insets.horizontal());
   width = std::min(width, maxWidth);
   return std::max({width, minWidth, insets.horizontal(), 0});
@@ -247,9 +261,11 @@ int ShrinkToFit(Element& element, int available, LayoutContext& ctx) {
 
 int SpecifiedHeight(const ComputedStyle& style, int cbHeight, const Edges& insets) {
   const Length& height = style.height;
-  if (height.unit != Length::Unit::kPx && !(height.unit == Length::Unit::kPercent && cbHeight >= 0)) return -1;
+  if (height.unit != Length::Unit::kPx && !(height.unit == Length::Unit::kPercent && cbHeight >= 0))
+    return -1;
   const int value = Px(height, cbHeight);
-  return style.boxSizing == css::BoxSizing::kBorderBox ? std::max(value, insets.vertical()) : value + insets.vertical();
+  return style.boxSizing == css::BoxSizing::kBorderBox ? std::max(value, insets.vertical())
+                                                       : value + insets.vertical();
 }
 
 int HorizontalBarHeight(const Box& box) {
@@ -257,9 +273,12 @@ int HorizontalBarHeight(const Box& box) {
   return scroll && scroll->horizontal ? kScrollBarSize : 0;
 }
 
-int ChildrenCbHeight(const ComputedStyle& style, const Box& box, const BoxInput& input, const Edges& insets) {
-  const int specified = input.forcedHeight >= 0 ? input.forcedHeight : SpecifiedHeight(style, input.cbHeight, insets);
-  return specified >= 0 ? std::max(0, specified - insets.vertical() - HorizontalBarHeight(box)) : -1;
+int ChildrenCbHeight(const ComputedStyle& style, const Box& box, const BoxInput& input,
+                     const Edges& insets) {
+  const int specified =
+      input.forcedHeight >= 0 ? input.forcedHeight : SpecifiedHeight(style, input.cbHeight, insets);
+  return specified >= 0 ? std::max(0, specified - insets.vertical() - HorizontalBarHeight(box))
+                        : -1;
 }
 
 bool LaidApart(Element& child, LayoutContext* ctx) {
@@ -276,33 +295,42 @@ bool LaidApart(Element& child, LayoutContext* ctx) {
   return false;
 }
 
-int ResolveHeight(const ComputedStyle& style, const BoxInput& input, const Edges& insets, int contentHeight) {
+int ResolveHeight(const ComputedStyle& style, const BoxInput& input, const Edges& insets,
+                  int contentHeight) {
   if (input.forcedHeight >= 0) return input.forcedHeight;
   int height = SpecifiedHeight(style, input.cbHeight, insets);
   if (height < 0) height = contentHeight + insets.vertical();
   const bool borderBox = style.boxSizing == css::BoxSizing::kBorderBox;
   auto toBorderBox = [&](const Length& length, int fallback) {
-    if (length.unit != Length::Unit::kPx && !(length.unit == Length::Unit::kPercent && input.cbHeight >= 0)) return fallback;
+    if (length.unit != Length::Unit::kPx &&
+        !(length.unit == Length::Unit::kPercent && input.cbHeight >= 0))
+      return fallback;
     const int value = Px(length, input.cbHeight);
     return borderBox ? value : value + insets.vertical();
   };
-  if (style.maxHeight.unit != Length::Unit::kNone) height = std::min(height, toBorderBox(style.maxHeight, INT_MAX));
+  if (style.maxHeight.unit != Length::Unit::kNone)
+    height = std::min(height, toBorderBox(style.maxHeight, INT_MAX));
   return std::max({height, toBorderBox(style.minHeight, 0), insets.vertical()});
 }
 
 int ContentWidth(const Box& box, const Edges& insets) {
   const ScrollState* scroll = box.scroll();
-  return std::max(0, box.width - insets.horizontal() - (scroll && scroll->vertical ? kScrollBarSize : 0));
+  return std::max(
+      0, box.width - insets.horizontal() - (scroll && scroll->vertical ? kScrollBarSize : 0));
 }
 
 void PlaceChild(Element& child, Box& box, int x, int y, int cbWidth, int cbHeight) {
   const ComputedStyle& style = *child.style();
   if (style.position == css::Position::kRelative) {
     const auto& o = style.offsets;
-    if (o[css::kLeft].unit != Length::Unit::kAuto) x += Px(o[css::kLeft], cbWidth);
-    else if (o[css::kRight].unit != Length::Unit::kAuto) x -= Px(o[css::kRight], cbWidth);
-    if (o[css::kTop].unit != Length::Unit::kAuto) y += Px(o[css::kTop], cbHeight);
-    else if (o[css::kBottom].unit != Length::Unit::kAuto) y -= Px(o[css::kBottom], cbHeight);
+    if (o[css::kLeft].unit != Length::Unit::kAuto)
+      x += Px(o[css::kLeft], cbWidth);
+    else if (o[css::kRight].unit != Length::Unit::kAuto)
+      x -= Px(o[css::kRight], cbWidth);
+    if (o[css::kTop].unit != Length::Unit::kAuto)
+      y += Px(o[css::kTop], cbHeight);
+    else if (o[css::kBottom].unit != Length::Unit::kAuto)
+      y -= Px(o[css::kBottom], cbHeight);
   }
   box.x = x;
   box.y = y;
@@ -311,11 +339,13 @@ void PlaceChild(Element& child, Box& box, int x, int y, int cbWidth, int cbHeigh
 void RegisterPositioned(Element& element, int staticX, int staticY, LayoutContext& ctx) {
   if (ctx.positionedContainers.empty()) return;
   const bool fixed = element.style()->position == css::Position::kFixed;
-  Element& container = *(fixed ? ctx.positionedContainers.front() : ctx.positionedContainers.back());
+  Element& container =
+      *(fixed ? ctx.positionedContainers.front() : ctx.positionedContainers.back());
   Box& box = EnsureBox(element);
   box.Extras().staticPosition = {staticX, staticY};
   auto& list = EnsureBox(container).Extras().positioned;
-  if (std::find_if(list.begin(), list.end(), [&](const dom::Ref<Element>& e) { return e.get() == &element; }) == list.end()) {
+  if (std::find_if(list.begin(), list.end(),
+                   [&](const dom::Ref<Element>& e) { return e.get() == &element; }) == list.end()) {
     list.emplace_back(&element);
   }
 }
@@ -325,10 +355,13 @@ const Renderer& RendererFor(const Element& element) {
   if (element.tag() == dom::kAtomImg) return ReplacedRenderer();
   switch (style.display) {
     case css::Display::kTable:
-    case css::Display::kInlineTable: return TableRenderer();
-    default: break;
+    case css::Display::kInlineTable:
+      return TableRenderer();
+    default:
+      break;
   }
-  if (style.flow == css::Flow::kHorizontal || style.flow == css::Flow::kHorizontalFlow) return FlowRenderer();
+  if (style.flow == css::Flow::kHorizontal || style.flow == css::Flow::kHorizontalFlow)
+    return FlowRenderer();
   return BlockRenderer();
 }
 

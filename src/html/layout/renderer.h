@@ -10,7 +10,8 @@ namespace kestrune::html::layout {
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  virtual void Layout(Element& element, Box& box, const BoxInput& input, LayoutContext& ctx) const = 0;
+  virtual void Layout(Element& element, Box& box, const BoxInput& input,
+                      LayoutContext& ctx) const = 0;
   virtual IntrinsicWidths Intrinsic(Element& element, LayoutContext& ctx) const = 0;
 };
 
@@ -33,7 +34,8 @@ int ResolveWidth(const css::ComputedStyle& style, int cbWidth, const Edges& inse
 int ShrinkToFit(Element& element, int available, LayoutContext& ctx);
 // Border-box height: forced, else specified (px, or % of a known cbHeight), else content; then
 // min and max.
-int ResolveHeight(const css::ComputedStyle& style, const BoxInput& input, const Edges& insets, int contentHeight);
+int ResolveHeight(const css::ComputedStyle& style, const BoxInput& input, const Edges& insets,
+                  int contentHeight);
 // The height `height` gives when it is definite (px, or % of a known base): a border-box
 // height; -1 otherwise.
 int SpecifiedHeight(const css::ComputedStyle& style, int cbHeight, const Edges& insets);
@@ -44,7 +46,8 @@ int ContentWidth(const Box& box, const Edges& insets);
 int HorizontalBarHeight(const Box& box);
 // The height the children's percentages and flexible heights share: the forced or definite
 // height less insets and a horizontal scroll bar; -1 when the height comes from the content.
-int ChildrenCbHeight(const css::ComputedStyle& style, const Box& box, const BoxInput& input, const Edges& insets);
+int ChildrenCbHeight(const css::ComputedStyle& style, const Box& box, const BoxInput& input,
+                     const Edges& insets);
 
 // Whether a child takes no place among its siblings: not shown (its subtree is then marked so),
 // a shown popup, or positioned out of flow (registered to be placed by its containing block).

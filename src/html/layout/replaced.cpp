@@ -23,7 +23,8 @@ Size NaturalSize(const Element& element, LayoutContext& ctx) {
 
 class Replaced final : public Renderer {
  public:
-  void Layout(Element& element, Box& box, const BoxInput& input, LayoutContext& ctx) const override {
+  void Layout(Element& element, Box& box, const BoxInput& input,
+              LayoutContext& ctx) const override {
     const css::ComputedStyle& style = *element.style();
     const Edges insets = Insets(style, input.cbWidth);
     const Size natural = NaturalSize(element, ctx);
@@ -40,7 +41,8 @@ class Replaced final : public Renderer {
     if (width < 0) {
       const Size natural = NaturalSize(element, ctx);
       const int height = AttributePx(element, "height");
-      width = height >= 0 && natural.height > 0 ? natural.width * height / natural.height : natural.width;
+      width = height >= 0 && natural.height > 0 ? natural.width * height / natural.height
+                                                : natural.width;
     }
     const int insets = Insets(*element.style(), 0).horizontal();
     return {width + insets, width + insets};

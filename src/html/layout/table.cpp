@@ -59,7 +59,9 @@ Structure StructureOf(Element& table, LayoutContext* ctx) {
   Structure s;
   static const dom::Atom fixedRows = Atom("fixedrows");
   std::size_t headerRows = 0;
-  if (const std::u16string* value = table.Attr(fixedRows)) headerRows = static_cast<std::size_t>(std::max<std::int64_t>(0, ParseDecimal(*value).value_or(0)));
+  if (const std::u16string* value = table.Attr(fixedRows))
+    headerRows =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, ParseDecimal(*value).value_or(0)));
   auto addRow = [&](Element& row, Element* group, bool header) {
     s.rows.push_back({&row, group, header || s.rows.size() < headerRows});
   };
@@ -77,8 +79,10 @@ Structure StructureOf(Element& table, LayoutContext* ctx) {
       for (dom::Node* inner : child->nodes()) {
         Element* row = dom::AsElement(inner);
         if (!row || LaidApart(*row, ctx)) continue;
-        if (row->tag() == dom::kAtomCol) s.columns.push_back(row);
-        else addRow(*row, child, display == Display::kTableHeaderGroup);
+        if (row->tag() == dom::kAtomCol)
+          s.columns.push_back(row);
+        else
+          addRow(*row, child, display == Display::kTableHeaderGroup);
       }
     } else {
       addRow(*child, nullptr, false);
@@ -97,7 +101,7 @@ void ForEachCell(Element& row, LayoutContext* ctx, F&& f) {
 
 struct Column {
   int min = 0, max = 0;
-  int fixed = -1;       // a px width (border box of the cells)
+  int fixed = -1;  // a px width (border box of the cells)
   float percent = -1;
   float flex = 0;
 };
@@ -106,16 +110,19 @@ int CellBorderWidth(const Element& cell, const Length& width, int base) {
   const ComputedStyle& style = *cell.style();
   const Edges insets = Insets(style, base);
   const int value = Px(width, base);
-  return style.boxSizing == css::BoxSizing::kBorderBox ? std::max(value, insets.horizontal()) : value + insets.horizontal();
+  return style.boxSizing == css::BoxSizing::kBorderBox ? std::max(value, insets.horizontal())
+                                                       : value + insets.horizontal();
 }
 
 // What each column asks for: from the first row (and `col`) in a fixed table, from every cell
 // otherwise.
-std::vector<Column> ColumnsOf(const Structure& s, const ComputedStyle& style, int base, LayoutContext& ctx) {
+std::vector<Column> ColumnsOf(const Structure& s, const ComputedStyle& style, int base,
+                              LayoutContext& ctx) {
   std::size_t count = 0;
   for (const Row& row : s.rows) {
     std::size_t cells = 0;
-    ForEachCell(*row.element, nullptr, [&](Element& cell) { cells += static_cast<std::size_t>(Span(cell)); });
+    ForEachCell(*row.element, nullptr,
+                [&](Element& cell) { cells += static_cast<std::size_t>(Span(cell)); });
     count = std::max(count, cells);
   }
   count = std::min<std::size_t>(std::max(count, s.columns.size()), kMaxColumns);
@@ -124,14 +131,17 @@ std::vector<Column> ColumnsOf(const Structure& s, const ComputedStyle& style, in
     const Length width = WidthOf(cell);
     if (span == 1) {
       Column& column = columns[at];
-      if (width.unit == Length::Unit::kPx) column.fixed = std::max(column.fixed, CellBorderWidth(cell, width, base));
-      if (width.unit == Length::Unit::kPercent) column.percent = std::max(column.percent, width.value);
+      if (width.unit == Length::Unit::kPx)
+        column.fixed = std::max(column.fixed, CellBorderWidth(cell, width, base));
+      if (width.unit == Length::Unit::kPercent)
+        column.percent = std::max(column.percent, width.value);
       if (IsFlexible(width)) column.flex = std::max(column.flex, width.value);
     }
     if (!measure) return;
     const IntrinsicWidths widths = IntrinsicOf(cell, ctx);
     int min = widths.min, max = widths.max;
-    if (width.unit == Length::Unit::kPx) min = max = std::max(min, CellBorderWidth(cell, width, base));
+    if (width.unit == Length::Unit::kPx)
+      min = max = std::max(min, CellBorderWidth(cell, width, base));
     if (span == 1) {
       columns[at].min = std::max(columns[at].min, min);
       columns[at].max = std::max(columns[at].max, max);
@@ -162,7 +172,8 @@ std::vector<Column> ColumnsOf(const Structure& s, const ComputedStyle& style, in
     std::size_t at = 0;
     ForEachCell(*s.rows[r].element, nullptr, [&](Element& cell) {
       if (at >= count) return;
-      const int span = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(Span(cell)), count - at));
+      const int span =
+          static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(Span(cell)), count - at));
       ask(cell, at, span, !fixed);
       at += static_cast<std::size_t>(span);
     });
@@ -178,10 +189,15 @@ std::vector<int> Distribute(const std::vector<Column>& columns, int available, b
   std::vector<std::size_t> open;  // columns that take a share of what is left
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const Column& c = columns[k];
-    if (c.fixed >= 0) widths[k] = std::max(c.fixed, fixed ? 0 : c.min);
-    else if (c.percent >= 0) widths[k] = std::max(static_cast<int>(static_cast<float>(available) * c.percent / 100), fixed ? 0 : c.min);
-    else if (c.flex > 0) flex += c.flex;
-    else open.push_back(k);
+    if (c.fixed >= 0)
+      widths[k] = std::max(c.fixed, fixed ? 0 : c.min);
+    else if (c.percent >= 0)
+      widths[k] = std::max(static_cast<int>(static_cast<float>(available) * c.percent / 100),
+                           fixed ? 0 : c.min);
+    else if (c.flex > 0)
+      flex += c.flex;
+    else
+      open.push_back(k);
     if (c.fixed < 0 && c.percent < 0) widths[k] = fixed ? 0 : c.min;
     used += widths[k];
   }
@@ -211,7 +227,9 @@ std::vector<int> Distribute(const std::vector<Column>& columns, int available, b
   for (std::size_t k : open) want += std::max(0, columns[k].max - widths[k]);
   for (std::size_t k : open) {
     const int lack = std::max(0, columns[k].max - widths[k]);
-    const int give = want <= free ? lack : static_cast<int>(static_cast<long long>(free) * lack / std::max(1LL, want));
+    const int give =
+        want <= free ? lack
+                     : static_cast<int>(static_cast<long long>(free) * lack / std::max(1LL, want));
     widths[k] += give;
   }
   int rest = free - static_cast<int>(std::min<long long>(want, free));
@@ -219,7 +237,10 @@ std::vector<int> Distribute(const std::vector<Column>& columns, int available, b
   for (std::size_t k : open) weight += std::max(1, columns[k].max);
   for (std::size_t i = 0; i < open.size() && rest > 0; ++i) {
     const long long share = std::max(1, columns[open[i]].max);
-    const int give = i + 1 == open.size() ? rest : static_cast<int>(static_cast<long long>(rest) * share / std::max(1LL, weight));
+    const int give =
+        i + 1 == open.size()
+            ? rest
+            : static_cast<int>(static_cast<long long>(rest) * share / std::max(1LL, weight));
     widths[open[i]] += give;
     rest -= give;
     weight -= share;
@@ -237,7 +258,8 @@ class Table final : public Renderer {
     const Structure s = StructureOf(table, &ctx);
     const std::vector<Column> columns = ColumnsOf(s, style, contentWidth, ctx);
     const int gaps = spacing * static_cast<int>(columns.size() + 1);
-    std::vector<int> widths = Distribute(columns, std::max(0, contentWidth - gaps), style.tableLayoutFixed);
+    std::vector<int> widths =
+        Distribute(columns, std::max(0, contentWidth - gaps), style.tableLayoutFixed);
     // Rows that did not change keep their cells while the columns and the spacing stay.
     widths.push_back(spacing);
     const bool sameColumns = box.extras && box.extras->columns == widths;
@@ -274,7 +296,8 @@ class Table final : public Renderer {
       }
       const int originX = row.group ? 0 : insets.left;
       const int originY = row.group ? groupTop : 0;
-      const int height = LayoutRow(*row.element, widths, spacing, contentWidth, sameColumns, cells, ctx);
+      const int height =
+          LayoutRow(*row.element, widths, spacing, contentWidth, sameColumns, cells, ctx);
       Box& rowBox = *BoxOf(*row.element);
       PlaceChild(*row.element, rowBox, originX, y - originY, contentWidth, -1);
       rowBox.Set(kBoxPinned, scrolls && row.header);
@@ -288,7 +311,9 @@ class Table final : public Renderer {
     closeGroup(y - spacing);
     box.Set(kBoxSortedChildren, s.caption == nullptr && s.groups.empty());
     box.contentHeight = y - insets.top;
-    box.height = ResolveHeight(style, input, insets, box.contentHeight + (box.scroll() && box.scroll()->horizontal ? kScrollBarSize : 0));
+    box.height = ResolveHeight(
+        style, input, insets,
+        box.contentHeight + (box.scroll() && box.scroll()->horizontal ? kScrollBarSize : 0));
   }
 
   IntrinsicWidths Intrinsic(Element& table, LayoutContext& ctx) const override {
@@ -301,18 +326,20 @@ class Table final : public Renderer {
       result.min += std::max(column.min, fixed);
       result.max += std::max(column.max, fixed);
     }
-    const int gaps = static_cast<int>(style.borderSpacing + 0.5f) * static_cast<int>(columns.size() + 1);
+    const int gaps =
+        static_cast<int>(style.borderSpacing + 0.5f) * static_cast<int>(columns.size() + 1);
     const int insets = Insets(style, 0).horizontal();
     return {result.min + gaps + insets, result.max + gaps + insets};
   }
 
  private:
   // Lays the row's cells out in their columns; a row that did not change keeps its boxes.
-  static int LayoutRow(Element& row, const std::vector<int>& widths, int spacing, int width, bool sameColumns,
-                       std::vector<std::pair<Element*, int>>& cells, LayoutContext& ctx) {
+  static int LayoutRow(Element& row, const std::vector<int>& widths, int spacing, int width,
+                       bool sameColumns, std::vector<std::pair<Element*, int>>& cells,
+                       LayoutContext& ctx) {
     Box& rowBox = EnsureBox(row);
-    if (sameColumns && !(row.dirty() & (dom::kLayoutDirty | dom::kChildLayoutDirty)) && !rowBox.Has(kBoxHidden) &&
-        rowBox.width == width && rowBox.cbWidth == width) {
+    if (sameColumns && !(row.dirty() & (dom::kLayoutDirty | dom::kChildLayoutDirty)) &&
+        !rowBox.Has(kBoxHidden) && rowBox.width == width && rowBox.cbWidth == width) {
       return rowBox.height;
     }
     rowBox.flags = 0;
@@ -324,16 +351,19 @@ class Table final : public Renderer {
     std::size_t column = 0;
     cells.clear();  // with their widths
     ForEachCell(row, &ctx, [&](Element& cell) {
-      const std::size_t span = std::min<std::size_t>(static_cast<std::size_t>(Span(cell)), widths.size() - std::min(column, widths.size()));
+      const std::size_t span = std::min<std::size_t>(
+          static_cast<std::size_t>(Span(cell)), widths.size() - std::min(column, widths.size()));
       int cellWidth = 0;
-      for (std::size_t k = 0; k < span; ++k) cellWidth += widths[column + k] + (k > 0 ? spacing : 0);
+      for (std::size_t k = 0; k < span; ++k)
+        cellWidth += widths[column + k] + (k > 0 ? spacing : 0);
       LayoutElement(cell, {cellWidth, -1, width, -1}, ctx);
       Box& cellBox = *BoxOf(cell);
       PlaceChild(cell, cellBox, x, 0, width, -1);
       // A cell kept from before is already as tall as its row was: its own height counts.
       const ComputedStyle& cellStyle = *cell.style();
       const Edges insets = Insets(cellStyle, width);
-      height = std::max(height, ResolveHeight(cellStyle, {cellWidth, -1, width, -1}, insets, cellBox.contentHeight));
+      height = std::max(height, ResolveHeight(cellStyle, {cellWidth, -1, width, -1}, insets,
+                                              cellBox.contentHeight));
       cells.emplace_back(&cell, cellWidth);
       x += cellWidth + spacing;
       column += span;
@@ -342,7 +372,8 @@ class Table final : public Renderer {
     // they are placed; other content is laid out again in the row's height.
     for (const auto& [cell, cellWidth] : cells) {
       Box& cellBox = *BoxOf(*cell);
-      const bool lines = cellBox.Has(kBoxInlineContent) && !(cellBox.extras && !cellBox.extras->segments.empty());
+      const bool lines =
+          cellBox.Has(kBoxInlineContent) && !(cellBox.extras && !cellBox.extras->segments.empty());
       if (!lines && cellBox.height != height && !cellBox.Has(kBoxScroller)) {
         LayoutElement(*cell, {cellWidth, height, width, -1}, ctx);
       }

@@ -42,8 +42,8 @@ class Canvas : public layout::TextMeasurer {
   virtual void DrawBorder(const Rect& box, const BorderSide (&sides)[4], const Radii& radii) = 0;
   // Text on one line, its top-left at `at`. With `maxWidth` >= 0 it is cut there, or shortened
   // with an ellipsis.
-  virtual void DrawText(const Font& font, std::u16string_view text, Point at, Color color, int maxWidth,
-                        TextEllipsis ellipsis) = 0;
+  virtual void DrawText(const Font& font, std::u16string_view text, Point at, Color color,
+                        int maxWidth, TextEllipsis ellipsis) = 0;
   // The image scaled into `dest`.
   virtual void DrawImage(const layout::Image& image, const Rect& dest) = 0;
   virtual void DrawLine(Point from, Point to, float width, Color color) = 0;

@@ -16,7 +16,9 @@ constexpr Color kField = 0xFFFFFFFF;
 constexpr Color kMark = 0xFF202020;
 constexpr Color kDisabledMark = 0xFFA0A0A0;
 
-Rect Shrunk(const Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+Rect Shrunk(const Rect& r, int by) {
+  return {r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
 
 // A small triangle pointing along the bar, drawn with lines so that any canvas can draw it.
 void Arrow(Canvas& canvas, const Rect& button, bool vertical, bool forward) {
@@ -24,16 +26,20 @@ void Arrow(Canvas& canvas, const Rect& button, bool vertical, bool forward) {
   const int size = std::max(1, std::min(button.width(), button.height()) / 4);
   for (int i = 0; i < size; ++i) {
     const int along = (forward ? 1 : -1) * (size / 2 - i);
-    if (vertical) canvas.DrawLine({cx - i, cy + along}, {cx + i + 1, cy + along}, 1, kArrow);
-    else canvas.DrawLine({cx + along, cy - i}, {cx + along, cy + i + 1}, 1, kArrow);
+    if (vertical)
+      canvas.DrawLine({cx - i, cy + along}, {cx + i + 1, cy + along}, 1, kArrow);
+    else
+      canvas.DrawLine({cx + along, cy - i}, {cx + along, cy + i + 1}, 1, kArrow);
   }
 }
 
 }  // namespace
 
-void PaintScrollBar(Canvas& canvas, const Rect& bar, bool vertical, int value, int minimum, int maximum, int page) {
+void PaintScrollBar(Canvas& canvas, const Rect& bar, bool vertical, int value, int minimum,
+                    int maximum, int page) {
   if (bar.width() <= 0 || bar.height() <= 0) return;
-  const controls::ScrollBarParts parts = controls::ScrollBarLayout(bar, vertical, value, minimum, maximum, page);
+  const controls::ScrollBarParts parts =
+      controls::ScrollBarLayout(bar, vertical, value, minimum, maximum, page);
   canvas.FillRect(bar, kTrack);
   Arrow(canvas, parts.back, vertical, false);
   Arrow(canvas, parts.forward, vertical, true);

@@ -23,9 +23,9 @@ class RecordingCanvas final : public Canvas {
   struct Op {
     enum class Kind { kFillRect, kFillRoundRect, kBorder, kText, kImage, kLine };
     Kind kind = Kind::kFillRect;
-    Rect rect;             // where it goes (text: its box from `at`, as wide as what is drawn)
+    Rect rect;  // where it goes (text: its box from `at`, as wide as what is drawn)
     Color color = 0;
-    std::u16string text;   // text as drawn, ellipsis included
+    std::u16string text;  // text as drawn, ellipsis included
     Font font;
     Point from, to;        // lines
     float width = 0;       // lines
@@ -36,7 +36,9 @@ class RecordingCanvas final : public Canvas {
   explicit RecordingCanvas(Size size) : clips_{Rect{0, 0, size.width, size.height}} {}
 
   layout::FontMetrics Metrics(const Font& font) const override { return metrics_.Metrics(font); }
-  int TextWidth(const Font& font, std::u16string_view text) const override { return metrics_.TextWidth(font, text); }
+  int TextWidth(const Font& font, std::u16string_view text) const override {
+    return metrics_.TextWidth(font, text);
+  }
 
   void FillRect(const Rect& rect, Color color) override;
   void FillRoundRect(const Rect& rect, const Radii& radii, Color color) override;

@@ -19,7 +19,9 @@ bool OneOf(Atom tag, std::initializer_list<Atom> tags) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 
 bool IsNameChar(char16_t c) {
   return !IsSpace(c) && c != u'>' && c != u'/' && c != u'=' && c != u'<' && c != u'"' && c != u'\'';
@@ -41,16 +43,17 @@ constexpr TraitTable MakeTraits() {
   auto mark = [&](std::initializer_list<Atom> tags, TagTrait trait) {
     for (Atom tag : tags) traits[tag] = static_cast<std::uint8_t>(traits[tag] | trait);
   };
-  mark({kAtomArea, kAtomBase, kAtomBr, kAtomCol, kAtomEmbed, kAtomHr, kAtomImg, kAtomInput, kAtomLink, kAtomMeta,
-        kAtomParam, kAtomSource, kAtomTrack, kAtomWbr},
+  mark({kAtomArea, kAtomBase, kAtomBr, kAtomCol, kAtomEmbed, kAtomHr, kAtomImg, kAtomInput,
+        kAtomLink, kAtomMeta, kAtomParam, kAtomSource, kAtomTrack, kAtomWbr},
        kVoid);
   mark({kAtomScript, kAtomStyle, kAtomTextarea, kAtomTitle}, kRawText);
-  mark({kAtomHtml, kAtomHead, kAtomTable, kAtomThead, kAtomTbody, kAtomTfoot, kAtomTr, kAtomSelect, kAtomUl, kAtomOl,
-        kAtomMenu, kAtomOptions, kAtomOptgroup, kAtomDl, kAtomColgroup},
+  mark({kAtomHtml, kAtomHead, kAtomTable, kAtomThead, kAtomTbody, kAtomTfoot, kAtomTr, kAtomSelect,
+        kAtomUl, kAtomOl, kAtomMenu, kAtomOptions, kAtomOptgroup, kAtomDl, kAtomColgroup},
        kDropsWhitespace);
-  mark({kAtomP, kAtomDiv, kAtomUl, kAtomOl, kAtomDl, kAtomTable, kAtomH1, kAtomH2, kAtomH3, kAtomH4, kAtomH5,
-        kAtomH6, kAtomPre, kAtomForm, kAtomBlockquote, kAtomSection, kAtomHeader, kAtomFooter, kAtomNav,
-        kAtomAddress, kAtomFieldset, kAtomHr, kAtomMenu, kAtomCenter},
+  mark({kAtomP,   kAtomDiv,     kAtomUl,         kAtomOl,      kAtomDl,     kAtomTable,
+        kAtomH1,  kAtomH2,      kAtomH3,         kAtomH4,      kAtomH5,     kAtomH6,
+        kAtomPre, kAtomForm,    kAtomBlockquote, kAtomSection, kAtomHeader, kAtomFooter,
+        kAtomNav, kAtomAddress, kAtomFieldset,   kAtomHr,      kAtomMenu,   kAtomCenter},
        kStartsBlock);
   return traits;
 }
@@ -162,7 +165,8 @@ class TreeBuilder {
 
   void FlushText() {
     if (text_.empty()) return;
-    const bool dropped = Has(current()->tag(), kDropsWhitespace) && std::all_of(text_.begin(), text_.end(), IsSpace);
+    const bool dropped =
+        Has(current()->tag(), kDropsWhitespace) && std::all_of(text_.begin(), text_.end(), IsSpace);
     // A copy, so that the buffer keeps its room for the next text.
     if (!dropped) Append(dom::Text::Create(text_));
     text_.clear();
@@ -255,8 +259,9 @@ class TreeBuilder {
         value = ReadAttributeValue();
       }
       const Atom atom = Name(name);
-      const bool repeated = std::any_of(attributes_.begin(), attributes_.end(),
-                                        [atom](const dom::Attribute& attribute) { return attribute.name == atom; });
+      const bool repeated =
+          std::any_of(attributes_.begin(), attributes_.end(),
+                      [atom](const dom::Attribute& attribute) { return attribute.name == atom; });
       if (!repeated) attributes_.push_back({atom, std::move(value)});
     }
   }
@@ -289,7 +294,8 @@ class TreeBuilder {
     } else if (tag == kAtomDt || tag == kAtomDd) {
       CloseOpen({kAtomDt, kAtomDd}, {kAtomDl});
     }
-    if (Has(tag, kStartsBlock) && current()->tag() == kAtomP && stack_.size() > 1) PopTo(stack_.size() - 1);
+    if (Has(tag, kStartsBlock) && current()->tag() == kAtomP && stack_.size() > 1)
+      PopTo(stack_.size() - 1);
   }
 
   void StartTag() {
@@ -338,7 +344,8 @@ class TreeBuilder {
     if (element.tag() == dom::kAtomTextarea || element.tag() == dom::kAtomTitle) {
       std::u16string decoded;
       for (std::size_t i = 0; i < content.size();) {
-        const std::size_t used = content[i] == u'&' ? DecodeCharacterReference(content, i, decoded) : 0;
+        const std::size_t used =
+            content[i] == u'&' ? DecodeCharacterReference(content, i, decoded) : 0;
         if (used == 0) decoded.push_back(content[i++]);
         i += used;
       }

@@ -10,9 +10,15 @@ namespace {
 void AppendEscaped(std::u16string_view text, bool attribute, std::u16string& out) {
   for (char16_t c : text) {
     switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
       case u'"':
         if (attribute) {
           out += u"&quot;";
@@ -20,7 +26,8 @@ void AppendEscaped(std::u16string_view text, bool attribute, std::u16string& out
         }
         out.push_back(c);
         break;
-      default: out.push_back(c);
+      default:
+        out.push_back(c);
     }
   }
 }
@@ -45,7 +52,8 @@ void AppendContent(const dom::Element& element, std::u16string& out) {
     bool closing;
   };
   std::vector<Step> pending;
-  for (auto it = element.nodes().rbegin(); it != element.nodes().rend(); ++it) pending.push_back({*it, false});
+  for (auto it = element.nodes().rbegin(); it != element.nodes().rend(); ++it)
+    pending.push_back({*it, false});
   while (!pending.empty()) {
     const Step step = pending.back();
     pending.pop_back();
@@ -69,7 +77,8 @@ void AppendContent(const dom::Element& element, std::u16string& out) {
     AppendStartTag(*child, out);
     if (IsVoidElement(child->tag())) continue;
     pending.push_back({child, true});
-    for (auto it = child->nodes().rbegin(); it != child->nodes().rend(); ++it) pending.push_back({*it, false});
+    for (auto it = child->nodes().rbegin(); it != child->nodes().rend(); ++it)
+      pending.push_back({*it, false});
   }
 }
 

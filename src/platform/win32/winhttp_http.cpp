@@ -38,29 +38,31 @@ class WinHttpClient final : public HttpClient {
       response.error = "malformed URL";
       return response;
     }
-    Handle session(WinHttpOpen(L"Kestrune", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
+    Handle session(WinHttpOpen(L"Kestrune", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return Failed(response, "WinHttpOpen");
     WinHttpSetTimeouts(session.get(), 15000, 15000, 60000, 60000);
     Handle connection(WinHttpConnect(session.get(), host, parts.nPort, 0));
     if (!connection) return Failed(response, "WinHttpConnect");
     const std::wstring object = std::wstring(path) + extra;
     const DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-    Handle call(WinHttpOpenRequest(connection.get(), request.post ? L"POST" : L"GET", object.c_str(), nullptr,
-                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+    Handle call(WinHttpOpenRequest(connection.get(), request.post ? L"POST" : L"GET",
+                                   object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                   WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
     if (!call) return Failed(response, "WinHttpOpenRequest");
     std::string form = request.post ? EncodeForm(request.parameters) : std::string();
-    const wchar_t* headers = request.post ? L"Content-Type: application/x-www-form-urlencoded\r\n" : WINHTTP_NO_ADDITIONAL_HEADERS;
+    const wchar_t* headers = request.post ? L"Content-Type: application/x-www-form-urlencoded\r\n"
+                                          : WINHTTP_NO_ADDITIONAL_HEADERS;
     if (!WinHttpSendRequest(call.get(), headers, request.post ? static_cast<DWORD>(-1L) : 0,
-                            form.empty() ? WINHTTP_NO_REQUEST_DATA : form.data(), static_cast<DWORD>(form.size()),
-                            static_cast<DWORD>(form.size()), 0) ||
+                            form.empty() ? WINHTTP_NO_REQUEST_DATA : form.data(),
+                            static_cast<DWORD>(form.size()), static_cast<DWORD>(form.size()), 0) ||
         !WinHttpReceiveResponse(call.get(), nullptr)) {
       return Failed(response, "request");
     }
     DWORD status = 0;
     DWORD size = sizeof(status);
-    WinHttpQueryHeaders(call.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                        &status, &size, WINHTTP_NO_HEADER_INDEX);
+    WinHttpQueryHeaders(call.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
     for (;;) {
       DWORD available = 0;
       if (!WinHttpQueryDataAvailable(call.get(), &available)) return Failed(response, "read");
@@ -68,7 +70,8 @@ class WinHttpClient final : public HttpClient {
       const std::size_t at = response.body.size();
       response.body.resize(at + available);
       DWORD read = 0;
-      if (!WinHttpReadData(call.get(), response.body.data() + at, available, &read)) return Failed(response, "read");
+      if (!WinHttpReadData(call.get(), response.body.data() + at, available, &read))
+        return Failed(response, "read");
       response.body.resize(at + read);
     }
     response.completed = true;
