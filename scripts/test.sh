@@ -13,6 +13,9 @@ stage() { printf '\n=== %s\n' "$*"; }
 
 scripts/setup.sh
 
+stage "formatting"
+scripts/check-format.sh
+
 stage "native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset linux-asan >/dev/null
 cmake --build --preset linux-asan
