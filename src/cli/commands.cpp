@@ -138,10 +138,10 @@ int RunDevices(const platform::Drives& drives, std::ostream& out, std::ostream& 
 
 int RunList(const Options& options, const platform::Drives& drives, std::ostream& out,
             std::ostream& err) {
-  std::string failure;
+  DeviceSearchFailure failure;
   const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
   if (!library) {
-    err << "kestrune-cli: no device found" << (failure.empty() ? "" : " (" + failure + ")") << '\n';
+    err << "kestrune-cli: no device found" << (failure.reason.empty() ? "" : " (" + failure.reason + ")") << '\n';
     return kExitNoDevice;
   }
   const std::int32_t playlist = options.playlist.value_or(-1);

@@ -92,7 +92,7 @@ int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
 
 int RunExportCommand(const Options& options, const platform::Drives& drives,
                      ExportEnvironment& environment, std::ostream& out, std::ostream& err) {
-  std::string failure;
+  DeviceSearchFailure failure;
   const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
   TerminalDisplay::Choices choices;
   if (library) {
@@ -122,7 +122,7 @@ int RunExportCommand(const Options& options, const platform::Drives& drives,
   StartExport(library ? &*library : nullptr, context, report).join();
 
   if (!library) {
-    if (!failure.empty()) err << "kestrune-cli: " << failure << '\n';
+    if (!failure.reason.empty()) err << "kestrune-cli: " << failure.reason << '\n';
     return kExitNoDevice;
   }
   if (!report.started) return kExitIncomplete;

@@ -11,6 +11,9 @@ namespace {
 // per record takes most of the cost out of the walk.
 constexpr long kReadAhead = 1 << 16;
 
+// A string record's bytes up to the end of its type word.
+constexpr std::size_t kPhotoNameTypeEnd = kMhodTypeOffset + 2;
+
 }  // namespace
 
 FileChunkReader::FileChunkReader(std::FILE* stream, RecordArena& arena)
@@ -19,7 +22,8 @@ FileChunkReader::FileChunkReader(std::FILE* stream, RecordArena& arena)
   if (start >= 0 && std::fseek(stream_, 0, SEEK_END) == 0) {
     const long end = std::ftell(stream_);
     // Offsets are 32-bit; a larger file is never read (no database comes near that size).
-    fileSize_ = (end >= 0 && end <= INT32_MAX) ? end : 0;
+    sizeFits_ = end >= 0 && end <= INT32_MAX;
+    fileSize_ = sizeFits_ ? end : 0;
   }
   position_ = start < 0 ? 0 : start;
   streamPosition_ = -1;  // unknown: the first read seeks
@@ -50,42 +54,41 @@ bool FileChunkReader::ReadThroughWindow(unsigned char* into, std::size_t count) 
   return true;
 }
 
-std::optional<RecordBytes> FileChunkReader::ReadChunk() {
+std::optional<RecordBytes> FileChunkReader::ReadChunk(ChunkContext context) {
   const long start = position_;
   if (start < 0 || start > fileSize_) return std::nullopt;
   const auto left = static_cast<std::uint64_t>(fileSize_ - start);
 
-  // Tag, header length and, for "mhod", the total length; the size word of other records
-  // is read here too but only used from the record.
-  unsigned char head[12];
-  const std::size_t peeked = left >= 12 ? 12 : 8;
-  if (!ReadExactly(head, peeked)) return std::nullopt;
+  // Tag, header length and, for "mhod", the total length and the type; the size word of other
+  // records is read here too but only used from the record.
+  unsigned char head[kPhotoNameTypeEnd];
+  const std::size_t peeked = std::min<std::uint64_t>(left, sizeof head);
+  if (peeked < kMinimumRecordLength || !ReadExactly(head, peeked)) return std::nullopt;
   const std::uint32_t tag = LoadU32Le(head);
   const std::uint32_t headerLength = LoadU32Le(head + kHeaderLengthOffset);
   std::uint64_t length = headerLength;
+  std::uint64_t kept = headerLength;
   if (tag == kTagMhod) {
     // A string record is read whole: its total length decides the buffer.
-    if (peeked < 12) return std::nullopt;
+    if (peeked < kSizeWordOffset + 4) return std::nullopt;
     length = LoadU32Le(head + kSizeWordOffset);
     if (length < headerLength) return std::nullopt;
+    kept = length;
+    // A photo name record's body is its child, read next as a record of its own: keeping it
+    // here as well would copy the rest of the file once per such record when they claim it.
+    if (context == ChunkContext::kPhoto && length >= kPhotoNameTypeEnd) {
+      const std::uint16_t type = LoadU16Le(head + kMhodTypeOffset);
+      if (type == 2 || type == 5) kept = std::max<std::uint64_t>(headerLength, kPhotoNameTypeEnd);
+    }
   }
   if (headerLength < kMinimumRecordLength || length > left) return std::nullopt;
-  // The whole record is read again from its start: it is in the window almost always.
+  // The record is read again from its start: it is in the window almost always.
   position_ = start;
-  const auto size = static_cast<std::size_t>(length);
+  const auto size = static_cast<std::size_t>(kept);
   RecordBytes record(arena_.AllocateArray<unsigned char>(size), size);
   if (!ReadExactly(record.data(), size)) return std::nullopt;
+  if (kept != length) position_ = start + static_cast<long>(headerLength);
   return record;
-}
-
-void FileChunkReader::Skip(std::int32_t offset) { Seek(offset, SeekOrigin::kCurrent); }
-
-void FileChunkReader::Seek(std::int32_t offset, SeekOrigin origin) {
-  const long base = origin == SeekOrigin::kBegin     ? 0
-                    : origin == SeekOrigin::kCurrent ? position_
-                                                     : fileSize_;
-  // Nothing moves until the next read; a position before the file's start is refused there.
-  position_ = base + offset;
 }
 
 }  // namespace kestrune::itunesdb

@@ -11,18 +11,17 @@
 
 namespace kestrune::itunesdb {
 
-enum class SeekOrigin { kBegin, kCurrent, kEnd };
-
 // The source of records, read front to back one record at a time.
 class DbChunkReader {
  public:
   virtual std::int32_t Tell() = 0;
-  // The next record: its header, or for "mhod" the whole record, in a new buffer of the tree
-  // being built. None when the source ends inside the record or the record's lengths are
-  // impossible.
-  virtual std::optional<RecordBytes> ReadChunk() = 0;
-  virtual void Skip(std::int32_t offset) = 0;
-  virtual void Seek(std::int32_t offset, SeekOrigin origin) = 0;
+  // The next record, read in `context`: its header, or for "mhod" the whole record, in a new
+  // buffer of the tree being built; the source then stands behind what was read. A photo name
+  // record (an "mhod" of type 2 or 5 in the photo context) is a container whose child fills its
+  // body: only its header is read, with the type if the header is shorter, and the source stands
+  // at the start of its body. None when the source ends inside the record or the record's
+  // lengths are impossible.
+  virtual std::optional<RecordBytes> ReadChunk(ChunkContext context) = 0;
 
  protected:
   // Never deleted through this interface.
@@ -37,9 +36,11 @@ class FileChunkReader final : public DbChunkReader {
   FileChunkReader(std::FILE* stream, RecordArena& arena);
 
   std::int32_t Tell() override;
-  std::optional<RecordBytes> ReadChunk() override;
-  void Skip(std::int32_t offset) override;
-  void Seek(std::int32_t offset, SeekOrigin origin) override;
+  std::optional<RecordBytes> ReadChunk(ChunkContext context) override;
+
+  // False when the stream is too large for 32-bit offsets (or its size cannot be told); such a
+  // stream is never read.
+  bool SizeFitsOffsets() const { return sizeFits_; }
 
  private:
   bool ReadExactly(unsigned char* into, std::size_t count) {
@@ -57,6 +58,7 @@ class FileChunkReader final : public DbChunkReader {
   RecordArena& arena_;
   // Lengths are checked against the bytes left before a buffer is made for them.
   long fileSize_ = 0;
+  bool sizeFits_ = false;
   // The reader's own position, and a window of the file read ahead of it: asking the stream
   // costs more than reading a small record.
   long position_ = 0;

@@ -19,7 +19,7 @@ class TreeBuilder {
 
   DbChunk ReadAndParse(ChunkContext context, int depth) {
     const std::int32_t offset = reader_.Tell();
-    std::optional<RecordBytes> record = reader_.ReadChunk();
+    std::optional<RecordBytes> record = reader_.ReadChunk(context);
     if (!record) Refuse("truncated or impossible record", offset);
     return Parse(*record, context, depth, offset);
   }
@@ -51,13 +51,10 @@ class TreeBuilder {
       case RecordKind::kLength:
         ParseByLength(node, childContext, depth, offset, children);
         break;
-      case RecordKind::kString: {
-        // The child begins where the body begins: step back over the body ReadChunk took.
-        const auto body = static_cast<std::int32_t>(node.rawRecord.size() - node.HeaderLength());
-        reader_.Seek(-body, SeekOrigin::kCurrent);
+      case RecordKind::kString:
+        // ReadChunk left the body to the child, which begins where the body begins.
         children.push_back(ReadAndParse(context, depth + 1));
         break;
-      }
       case RecordKind::kUnknown:
         // Only the header belongs to it; whatever follows is read as the next record.
         break;

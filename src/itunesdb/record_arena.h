@@ -5,6 +5,21 @@
 #include <memory>
 #include <vector>
 
+// Under AddressSanitizer the arena marks what it has not handed out, and a gap after each
+// allocation, as unreadable: a read past a record's end is then caught as it would be for a
+// heap allocation of its own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_ARENA_POISONING 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KESTRUNE_ARENA_POISONING)
+#define KESTRUNE_ARENA_POISONING 1
+#endif
+#ifdef KESTRUNE_ARENA_POISONING
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kestrune::itunesdb {
 
 // Memory for one record tree: records and child lists are carved from large blocks and freed
@@ -15,16 +30,23 @@ class RecordArena {
   RecordArena() = default;
   RecordArena(RecordArena&&) noexcept = default;
   RecordArena& operator=(RecordArena&&) noexcept = default;
+  ~RecordArena();
 
   // Uninitialized memory that stays put until the arena is destroyed. `alignment` is a power
   // of two.
   void* Allocate(std::size_t bytes, std::size_t alignment) {
+#ifdef KESTRUNE_ARENA_POISONING
+    // Poisoning works in 8-byte granules: each allocation starts on one, after a poisoned gap.
+    alignment = alignment < kGap ? kGap : alignment;
+    if (next_ != nullptr) next_ += kGap, left_ = left_ >= kGap ? left_ - kGap : 0;
+#endif
     const std::size_t padding =
         (alignment - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
     if (padding + bytes <= left_) [[likely]] {
       std::byte* result = next_ + padding;
       next_ = result + bytes;
       left_ -= padding + bytes;
+      Unpoison(result, bytes);
       return result;
     }
     return AllocateFromNewBlock(bytes);
@@ -35,15 +57,32 @@ class RecordArena {
     return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
   }
 
+  // The memory the arena has taken from the heap so far.
+  std::size_t BytesHeld() const { return held_; }
+
  private:
   void* AllocateFromNewBlock(std::size_t bytes);
+
+#ifdef KESTRUNE_ARENA_POISONING
+  static constexpr std::size_t kGap = 8;
+  static void Unpoison(const void* start, std::size_t bytes) {
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+  }
+#else
+  static void Unpoison(const void*, std::size_t) {}
+#endif
 
   static constexpr std::size_t kFirstBlock = std::size_t{1} << 12;
   static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  struct Block {
+    std::unique_ptr<std::byte[]> memory;
+    std::size_t size = 0;
+  };
+  std::vector<Block> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t held_ = 0;
 };
 
 }  // namespace kestrune::itunesdb

@@ -43,6 +43,26 @@ inline constexpr std::uint32_t kTagMhia = TagValue("mhia");
 inline constexpr std::uint32_t kTagMhlf = TagValue("mhlf");
 inline constexpr std::uint32_t kTagMhif = TagValue("mhif");
 
+// Common header and the fields the library reads.
+inline constexpr std::size_t kHeaderLengthOffset = 4;
+inline constexpr std::size_t kSizeWordOffset = 8;
+inline constexpr std::size_t kMinimumRecordLength = 8;
+
+// The child count of "mhbd", and of "mhfd" too.
+inline constexpr std::size_t kMhbdChildCountOffset = 20;
+inline constexpr std::size_t kMhsdSetTypeOffset = 12;
+inline constexpr std::uint32_t kTrackSet = 1;
+inline constexpr std::uint32_t kPlaylistSet = 2;
+inline constexpr std::size_t kMhitTrackIdOffset = 16;
+inline constexpr std::size_t kMhitFileSizeOffset = 36;
+inline constexpr std::size_t kMhitLengthMsOffset = 40;
+inline constexpr std::size_t kMhodTypeOffset = 12;
+inline constexpr std::size_t kMhodStringEncodingOffset = 24;
+inline constexpr std::size_t kMhodStringLengthOffset = 28;
+inline constexpr std::size_t kMhodStringOffset = 40;
+inline constexpr std::size_t kMhypMasterFlagOffset = 20;
+inline constexpr std::size_t kMhipTrackIdOffset = 24;
+
 // How a record's children are found.
 enum class RecordKind {
   kList,     // a count of children at `countOffset`
@@ -62,13 +82,13 @@ constexpr RecordShape ShapeOf(std::uint32_t tag) {
   switch (tag) {
     case kTagMhbd:
     case kTagMhfd:
-      return {RecordKind::kList, 20};
+      return {RecordKind::kList, kMhbdChildCountOffset};
     case kTagMhlt:
     case kTagMhlp:
     case kTagMhli:
     case kTagMhla:
     case kTagMhlf:
-      return {RecordKind::kList, 8};
+      return {RecordKind::kList, kSizeWordOffset};
     case kTagMhsd:
     case kTagMhit:
     case kTagMhyp:
@@ -85,26 +105,6 @@ constexpr RecordShape ShapeOf(std::uint32_t tag) {
       return {RecordKind::kUnknown, 0};
   }
 }
-
-// Common header and the fields the library reads.
-inline constexpr std::size_t kTagOffset = 0;
-inline constexpr std::size_t kHeaderLengthOffset = 4;
-inline constexpr std::size_t kSizeWordOffset = 8;
-inline constexpr std::size_t kMinimumRecordLength = 8;
-
-inline constexpr std::size_t kMhbdChildCountOffset = 20;
-inline constexpr std::size_t kMhsdSetTypeOffset = 12;
-inline constexpr std::uint32_t kTrackSet = 1;
-inline constexpr std::uint32_t kPlaylistSet = 2;
-inline constexpr std::size_t kMhitTrackIdOffset = 16;
-inline constexpr std::size_t kMhitFileSizeOffset = 36;
-inline constexpr std::size_t kMhitLengthMsOffset = 40;
-inline constexpr std::size_t kMhodTypeOffset = 12;
-inline constexpr std::size_t kMhodStringEncodingOffset = 24;
-inline constexpr std::size_t kMhodStringLengthOffset = 28;
-inline constexpr std::size_t kMhodStringOffset = 40;
-inline constexpr std::size_t kMhypMasterFlagOffset = 20;
-inline constexpr std::size_t kMhipTrackIdOffset = 24;
 
 // Deep enough for every real database (the music records nest six levels), shallow enough
 // that a hostile file cannot exhaust the stack.

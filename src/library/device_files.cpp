@@ -1,5 +1,7 @@
 #include "library/device_files.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "base/paths.h"
@@ -77,8 +79,40 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
   return found;
 }
 
+std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::path& file,
+                                                       std::u16string_view root,
+                                                       std::string& problem) {
+  std::error_code error;
+  // The drive's root is resolved too: a device folder may itself be reached through a link.
+  const std::filesystem::path drive =
+      std::filesystem::canonical(PathFromText(std::u16string(root) + kPathSeparator), error);
+  const std::filesystem::path resolved =
+      error ? std::filesystem::path() : std::filesystem::canonical(file, error);
+  if (error) {
+    problem = "cannot be resolved: " + error.message();
+    return std::nullopt;
+  }
+  const auto [driveEnd, resolvedAt] =
+      std::mismatch(drive.begin(), drive.end(), resolved.begin(), resolved.end());
+  // The root folder "/" ends with an empty component that no resolved path shares.
+  if (driveEnd != drive.end() && !(std::next(driveEnd) == drive.end() && driveEnd->empty())) {
+    problem = "is a link that leads off the drive";
+    return std::nullopt;
+  }
+  const std::filesystem::file_type type = std::filesystem::status(resolved, error).type();
+  if (type == std::filesystem::file_type::regular) return resolved;
+  problem = type == std::filesystem::file_type::directory ? "is a folder"
+            : error                                       ? "cannot be examined: " + error.message()
+                                                          : "is not a regular file";
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> LocateTrackFile(const Track& track) {
-  return FindBelowDrive(track.devicePath, track.rootLength);
+  std::optional<std::filesystem::path> found = FindBelowDrive(track.devicePath, track.rootLength);
+  if (!found) return std::nullopt;
+  std::string problem;
+  return ResolveDeviceFile(
+      *found, std::u16string_view(track.devicePath).substr(0, track.rootLength), problem);
 }
 
 }  // namespace kestrune

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "library/track.h"
@@ -21,7 +22,15 @@ bool StaysInsideDrive(std::u16string_view path, std::size_t rootLength);
 std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
                                                     std::size_t rootLength);
 
-// The track's file on the device, or empty when it counts as missing.
+// `file`, found below the drive `root`, with every link in it resolved, when that is a regular
+// file that stays on the drive. Otherwise empty, and `problem` says why ("is a folder", ...): a
+// link may lead anywhere on the computer, and a FIFO or a device file never ends.
+std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::path& file,
+                                                       std::u16string_view root,
+                                                       std::string& problem);
+
+// The track's file on the device: a regular file that stays on the drive, or empty when it
+// counts as missing.
 std::optional<std::filesystem::path> LocateTrackFile(const Track& track);
 
 }  // namespace kestrune

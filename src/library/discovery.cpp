@@ -26,19 +26,29 @@ void ListRemovableDrives(const platform::Drives& drives, std::vector<std::u16str
   }
 }
 
-std::optional<TrackLibrary> FindDevice(const platform::Drives& drives, std::string* failure) {
+std::optional<TrackLibrary> FindDevice(const platform::Drives& drives,
+                                       DeviceSearchFailure* failure) {
+  DeviceSearchFailure outcome;
   std::u16string current;
+  // Any error ends the search, whatever its type: it runs where nothing else would catch it.
   try {
     std::vector<std::u16string> candidates;
     ListRemovableDrives(drives, candidates);
     for (const std::u16string& drive : candidates) {
       current = drive;
       TrackLibrary library(drive);
-      if (library.LoadDatabase()) return library;
+      std::string passedOver;
+      if (library.LoadDatabase(&passedOver)) return library;
+      if (passedOver.empty()) continue;
+      if (!outcome.reason.empty()) outcome.reason += "; ";
+      outcome.reason += EncodeUtf8(drive) + ": " + passedOver;
     }
   } catch (const std::exception& error) {
-    if (failure != nullptr) *failure = EncodeUtf8(current) + ": " + error.what();
+    outcome = {true, EncodeUtf8(current) + ": " + error.what()};
+  } catch (...) {
+    outcome = {true, EncodeUtf8(current) + ": an unexpected error ended the search"};
   }
+  if (failure != nullptr) *failure = std::move(outcome);
   return std::nullopt;
 }
 

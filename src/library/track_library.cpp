@@ -1,7 +1,9 @@
 #include "library/track_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -24,6 +26,9 @@ constexpr std::u16string_view kDatabaseLocation = u"/iPod_Control/iTunes/iTunesD
 
 std::u16string DecodeString(const DbChunk& mhod) {
   const itunesdb::RecordBytes& record = mhod.rawRecord;
+  // The length word lies inside the string's header, which the record must hold whole before
+  // the length is measured against what follows it.
+  mhod.RequireField(0, itunesdb::kMhodStringOffset);
   const std::uint32_t byteLength = mhod.U32At(itunesdb::kMhodStringLengthOffset);
   if (byteLength > record.size() - itunesdb::kMhodStringOffset) {
     throw MalformedDatabase("string runs past its record");
@@ -78,28 +83,47 @@ std::u16string FormatLength(std::uint32_t milliseconds) {
 
 TrackLibrary::TrackLibrary(std::u16string rootPath) : rootPath_(std::move(rootPath)) {}
 
-bool TrackLibrary::LoadDatabase() {
+bool TrackLibrary::LoadDatabase(std::string* passedOver) {
   std::u16string databasePath = rootPath_ + std::u16string(kDatabaseLocation);
   for (char16_t& unit : databasePath) {
     if (unit == u'/') unit = kPathSeparator;
   }
-  const auto file = FindBelowDrive(databasePath, rootPath_.size());
-  if (!file) return false;
-  FileHandle stream = OpenForReading(*file);
-  if (!stream) return false;
-  return ReadDatabase(stream.get());
+  const auto found = FindBelowDrive(databasePath, rootPath_.size());
+  if (!found) return false;
+  std::string problem;
+  // Only a regular file is read: a FIFO or a device would never end, a link out of the drive
+  // is another computer's file.
+  const auto file = ResolveDeviceFile(*found, rootPath_, problem);
+  FileHandle stream;
+  if (file) {
+    errno = 0;
+    stream = OpenForReading(*file);
+    if (!stream) problem = "cannot be opened: " + std::generic_category().message(errno);
+  }
+  if (stream && ReadDatabase(stream.get())) return true;
+  if (stream) problem = "does not begin with \"mhbd\", so it is not a device database";
+  if (passedOver != nullptr) *passedOver = "the database " + problem;
+  return false;
 }
 
 bool TrackLibrary::ReadDatabase(std::FILE* stream) {
-  // An empty file is a placeholder some devices keep beside a database of another form.
-  const int first = std::fgetc(stream);
-  if (first == EOF || std::ungetc(first, stream) == EOF) return false;
+  // The tag comes first: a file of another form is passed over whatever its lengths say. A
+  // file too short to hold it is a database cut short.
+  unsigned char tag[4];
+  const std::size_t got = std::fread(tag, 1, sizeof tag, stream);
+  if (got == sizeof tag && LoadU32Le(tag) != itunesdb::kTagMhbd) return false;
+  if (got == 0) throw MalformedDatabase("the database is empty");
+  if (got < sizeof tag || std::fseek(stream, -static_cast<long>(got), SEEK_CUR) != 0) {
+    throw MalformedDatabase("the database ends inside its first record");
+  }
   // The tree lives only while the library is built, and goes with its arena.
   itunesdb::RecordArena arena;
   itunesdb::FileChunkReader reader(stream, arena);
-  std::optional<itunesdb::RecordBytes> head = reader.ReadChunk();
+  if (!reader.SizeFitsOffsets()) {
+    throw MalformedDatabase("the database is larger than 2 GB, far beyond any device's");
+  }
+  std::optional<itunesdb::RecordBytes> head = reader.ReadChunk(itunesdb::ChunkContext::kNone);
   if (!head) throw MalformedDatabase("the database ends inside its first record");
-  if (LoadU32Le(head->data()) != itunesdb::kTagMhbd) return false;
   const DbChunk root = itunesdb::ParseChunk(*head, reader, itunesdb::ChunkContext::kNone, arena);
 
   const DbChunk* trackSet = nullptr;
@@ -129,8 +153,10 @@ void TrackLibrary::LoadTracks(const DbChunk& trackList) {
     ReadTrackStrings(record, track.mhodText);
 
     const std::u16string& location = track.mhodText[kLocationMhod];
-    track.devicePath.reserve(rootPath_.size() + location.size());
+    track.devicePath.reserve(rootPath_.size() + 1 + location.size());
     track.devicePath = rootPath_;
+    // Some writers leave out the leading separator; the location is below the drive all the same.
+    if (!location.empty() && location.front() != u':') track.devicePath += kPathSeparator;
     track.devicePath += location;
     std::replace(track.devicePath.begin() + static_cast<std::ptrdiff_t>(rootPath_.size()),
                  track.devicePath.end(), u':', kPathSeparator);

@@ -17,11 +17,14 @@ class TrackLibrary {
   // `rootPath` is the drive string: "E:" on Windows, a mount point or folder elsewhere.
   explicit TrackLibrary(std::u16string rootPath);
 
-  // False when the drive holds no device database (no file, or it is not one). A malformed
-  // database throws itunesdb::MalformedDatabase.
-  bool LoadDatabase();
+  // False when the drive holds no device database: no file, or something else where it belongs
+  // (a folder, a special file, a link off the drive, an unreadable file, a file of another
+  // form), which `passedOver` then names. A malformed database, an empty or cut one included,
+  // throws itunesdb::MalformedDatabase.
+  bool LoadDatabase(std::string* passedOver = nullptr);
 
-  // The same from an open database stream, read from its current position.
+  // The same from an open database stream, read from its current position; false when the
+  // stream does not begin with "mhbd".
   bool ReadDatabase(std::FILE* stream);
 
   const std::u16string& rootPath() const { return rootPath_; }

@@ -127,6 +127,36 @@ TEST_F(ParseTest, StringRecordOfType2HasAChildOnlyBelowThePhotoRoot) {
   EXPECT_EQ(mhii.children[1].U32At(12), 1u);  // the sibling after the child's end
 }
 
+TEST_F(ParseTest, NameRecordsThatClaimTheRestOfTheFileCostNoMoreThanTheFile) {
+  // Photo name records, each claiming everything after it as its total length, each holding a
+  // 12-byte child; the next one starts right after that child. Read whole, each would hold the
+  // rest of the file again.
+  constexpr std::uint32_t kRecords = 2000;
+  constexpr std::uint32_t kEach = 24 + 12;
+  RecordBuilder photoRoot("mhfd", 132);
+  photoRoot.U32(20, kRecords);
+  Bytes file = Mhbd({});
+  StoreU32Le(file.data() + 20, 1);
+  mkipod::Append(file, photoRoot.ByLength());
+  const std::size_t total = file.size() + std::size_t{kRecords} * kEach;
+  for (std::uint32_t i = 0; i < kRecords; ++i) {
+    RecordBuilder name("mhod", 24);
+    name.U16(12, 2);
+    Bytes record = name.ByLength();
+    StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(total - file.size()));
+    mkipod::Append(file, record);
+    mkipod::Append(file, RecordBuilder("zzzz", 12).ByLength());
+  }
+  ASSERT_EQ(file.size(), total);
+
+  const DbChunk root = Parse(file);
+  ASSERT_EQ(root.children.size(), 1u);
+  ASSERT_EQ(root.children[0].children.size(), kRecords);
+  EXPECT_EQ(root.children[0].children[kRecords - 1].children[0].Tag(), TagValue("zzzz"));
+  EXPECT_EQ(endPosition_, static_cast<std::int32_t>(total));
+  EXPECT_LE(arena_.BytesHeld(), 8 * total);
+}
+
 TEST_F(ParseTest, UnknownTagsKeepOnlyTheirHeader) {
   // The unknown record claims a 40-byte total; only its 16-byte header belongs to it, and the
   // string record behind it is read as the next sibling.
@@ -208,13 +238,13 @@ TEST_F(ParseTest, ReadChunkStopsAtTheHeaderOrAtTheEndOfAStringRecord) {
   test::WriteBytes(folder_ / "records", bytes);
   FileHandle file = OpenForReading(folder_ / "records");
   FileChunkReader reader(file.get(), arena_);
-  ASSERT_TRUE(reader.ReadChunk().has_value());
+  ASSERT_TRUE(reader.ReadChunk(ChunkContext::kMusic).has_value());
   EXPECT_EQ(reader.Tell(), 96);
-  const auto mhod = reader.ReadChunk();
+  const auto mhod = reader.ReadChunk(ChunkContext::kMusic);
   ASSERT_TRUE(mhod.has_value());
   EXPECT_EQ(mhod->size(), 44u);
   EXPECT_EQ(reader.Tell(), 96 + 44);
-  EXPECT_FALSE(reader.ReadChunk().has_value());
+  EXPECT_FALSE(reader.ReadChunk(ChunkContext::kMusic).has_value());
 }
 
 }  // namespace

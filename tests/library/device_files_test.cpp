@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "base/paths.h"
 #include "library/track_library.h"
 #include "support/devices.h"
@@ -93,6 +97,76 @@ TEST_F(DeviceFilesTest, TheDatabaseIsFoundInAFolderOfOtherLetterCase) {
   EXPECT_TRUE(library.LoadDatabase());
   EXPECT_EQ(library.tracks().size(), 1u);
 }
+
+TEST_F(DeviceFilesTest, ALocationWithoutItsLeadingSeparatorGetsOne) {
+  auto track = test::SimpleTrack(1, u"bare");
+  track.location = u"iPod_Control:Music:F00:TBA.mp3";
+  track.media = mkipod::MediaKind::kNone;
+  const Track loaded = Loaded(track);
+  test::WriteBytes(device_ / "iPod_Control" / "Music" / "F00" / "TBA.mp3", {1});
+  EXPECT_EQ(loaded.devicePath, test::RootOf(device_) + Native(u"/iPod_Control/Music/F00/TBA.mp3"));
+  const auto file = LocateTrackFile(loaded);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(
+      std::filesystem::equivalent(*file, device_ / "iPod_Control" / "Music" / "F00" / "TBA.mp3"));
+
+  auto flat = test::SimpleTrack(2, u"flat");
+  flat.location = u"loose.mp3";
+  flat.media = mkipod::MediaKind::kNone;
+  EXPECT_EQ(Loaded(flat).devicePath, test::RootOf(device_) + Native(u"/loose.mp3"));
+}
+
+#ifndef _WIN32
+// Links and special files are things a device's owner can put on it at will.
+TEST_F(DeviceFilesTest, LinksLeadingOutOfTheDeviceCountAsMissing) {
+  test::WriteBytes(folder_ / "outside" / "secret.mp3", {1, 2, 3});
+  auto track = test::SimpleTrack(1, u"linked");
+  track.media = mkipod::MediaKind::kNone;
+  const Track loaded = Loaded(track);
+  const auto music = device_ / "iPod_Control" / "Music";
+  std::filesystem::create_directories(music / "F00");
+  std::filesystem::create_symlink(folder_ / "outside" / "secret.mp3", music / "F00" / "TBA.mp3");
+  EXPECT_FALSE(LocateTrackFile(loaded).has_value());
+
+  // A folder of the device that leads elsewhere.
+  std::filesystem::remove_all(music / "F00");
+  std::filesystem::copy_file(folder_ / "outside" / "secret.mp3", folder_ / "outside" / "TBA.mp3");
+  std::filesystem::create_directory_symlink(folder_ / "outside", music / "F00");
+  EXPECT_FALSE(LocateTrackFile(loaded).has_value());
+
+  // Device files the copy would never finish reading.
+  std::filesystem::remove(music / "F00");
+  std::filesystem::create_directory(music / "F00");
+  std::filesystem::create_symlink("/dev/zero", music / "F00" / "TBA.mp3");
+  EXPECT_FALSE(LocateTrackFile(loaded).has_value());
+}
+
+TEST_F(DeviceFilesTest, LinksThatStayOnTheDeviceAreFollowed) {
+  auto track = test::SimpleTrack(1, u"linked");
+  track.media = mkipod::MediaKind::kNone;
+  const Track loaded = Loaded(track);
+  const auto music = device_ / "iPod_Control" / "Music";
+  std::filesystem::create_directories(music / "F00");
+  test::WriteBytes(music / "F01" / "real.mp3", {1, 2, 3});
+  std::filesystem::create_symlink("../F01/real.mp3", music / "F00" / "TBA.mp3");
+  const auto file = LocateTrackFile(loaded);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(test::ReadBytes(*file), (std::vector<unsigned char>{1, 2, 3}));
+}
+
+TEST_F(DeviceFilesTest, OnlyRegularFilesCountAsTrackFiles) {
+  auto track = test::SimpleTrack(1, u"special");
+  track.media = mkipod::MediaKind::kNone;
+  const Track loaded = Loaded(track);
+  const auto file = device_ / "iPod_Control" / "Music" / "F00" / "TBA.mp3";
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_FALSE(LocateTrackFile(loaded).has_value());
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_FALSE(LocateTrackFile(loaded).has_value());
+}
+#endif
 
 }  // namespace
 }  // namespace kestrune

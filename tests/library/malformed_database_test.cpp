@@ -59,7 +59,6 @@ class MalformedDatabaseTest : public ::testing::Test {
 TEST_F(MalformedDatabaseTest, DrivesWithoutADatabaseAreNoDevice) {
   TrackLibrary library(test::RootOf(folder_.path()));
   EXPECT_FALSE(library.LoadDatabase());
-  EXPECT_FALSE(Load({}));  // an empty placeholder file
   EXPECT_FALSE(Load(RecordBuilder("mhfd", 132).AsList(20)));
   EXPECT_FALSE(Load(RecordBuilder("MHBD", 104).ByLength()));
 }
@@ -107,8 +106,55 @@ TEST_F(MalformedDatabaseTest, StringsRunningPastTheirRecordAreMalformed) {
   EXPECT_TRUE(Load(Database({Set(1, {List("mhlt", {Track(156, {address})})}), playlists})));
 }
 
-TEST_F(MalformedDatabaseTest, AFileShorterThanOneRecordHeaderIsMalformed) {
+TEST_F(MalformedDatabaseTest, StringRecordsTooShortForTheStringHeaderAreMalformed) {
+  // A 32-byte record ends before the string's 40-byte header does: whatever length it claims,
+  // nothing is read past its end, for track titles and playlist names alike.
+  const Bytes playlists = Set(2, {List("mhlp", {})});
+  const Bytes tracks = Set(1, {List("mhlt", {})});
+  for (std::uint32_t claimed : {0x7FFFFFF0u, 8u, 0u}) {
+    Bytes title = mkipod::RawMhod(1, Bytes(8, 0));
+    StoreU32Le(title.data() + itunesdb::kMhodStringLengthOffset, claimed);
+    ASSERT_EQ(title.size(), 32u);
+    EXPECT_THROW(Load(Database({Set(1, {List("mhlt", {Track(156, {title})})}), playlists})),
+                 MalformedDatabase)
+        << "claimed " << claimed;
+    EXPECT_THROW(Load(Database({tracks, Set(2, {List("mhlp", {Playlist(184, {title})})})})),
+                 MalformedDatabase)
+        << "claimed " << claimed;
+  }
+}
+
+TEST_F(MalformedDatabaseTest, AShortReadOfTheFirstRecordIsMalformed) {
+  // An empty or cut file where the database belongs is a broken database, not an absent one.
+  EXPECT_THROW(Load({}), MalformedDatabase);
   EXPECT_THROW(Load({'m', 'h', 'b'}), MalformedDatabase);
+  EXPECT_THROW(Load({'m', 'h', 'b', 'd', 104, 0}), MalformedDatabase);
+  Bytes cut = Database({Set(1, {List("mhlt", {})}), Set(2, {List("mhlp", {})})});
+  cut.resize(50);
+  EXPECT_THROW(Load(cut), MalformedDatabase);
+}
+
+TEST_F(MalformedDatabaseTest, ADatabaseBeyondTheReadersOffsetsSaysSo) {
+  const auto path = folder_ / "iPod_Control" / "iTunes" / "iTunesDB";
+  test::WriteBytes(path, Database({Set(1, {List("mhlt", {})}), Set(2, {List("mhlp", {})})}));
+  std::filesystem::resize_file(path, std::uintmax_t{3} << 30);  // sparse: nothing is written
+  TrackLibrary library(test::RootOf(folder_.path()));
+  try {
+    library.LoadDatabase();
+    ADD_FAILURE() << "a 3 GB database loaded";
+  } catch (const MalformedDatabase& error) {
+    EXPECT_NE(std::string(error.what()).find("larger than 2 GB"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST_F(MalformedDatabaseTest, FilesOfAnotherFormAreLookedAtByTheirTagFirst) {
+  // Another format's file, whatever its second word says, is not a device database.
+  Bytes foreign = RecordBuilder("mhfd", 132).AsList(20);
+  StoreU32Le(foreign.data() + 4, 0x7FFFFFF0);
+  EXPECT_FALSE(Load(foreign));
+  EXPECT_FALSE(Load({'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'}));
+  EXPECT_FALSE(Load({'I', 'D', '3', 4, 0}));
 }
 
 }  // namespace

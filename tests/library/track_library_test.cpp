@@ -165,7 +165,7 @@ TEST_F(TrackLibraryTest, StringsKeepTheirOddLengthsEncodingsAndEmptiness) {
   EXPECT_EQ(library.tracks().at(5).title, (std::u16string{u'x', 0xD800}));
 }
 
-TEST_F(TrackLibraryTest, LocationsWithoutColonsOrMissingAreAppendedAsTheyStand) {
+TEST_F(TrackLibraryTest, LocationsWithoutALeadingColonOrMissingStayBelowTheDrive) {
   DeviceDescription device;
   auto bare = SimpleTrack(1, u"bare");
   bare.location = u"loose.mp3";
@@ -173,7 +173,7 @@ TEST_F(TrackLibraryTest, LocationsWithoutColonsOrMissingAreAppendedAsTheyStand) 
   none.location.reset();
   device.tracks = {bare, none};
   const TrackLibrary library = Load(device);
-  EXPECT_EQ(library.tracks().at(1).devicePath, Root() + u"loose.mp3");
+  EXPECT_EQ(library.tracks().at(1).devicePath, Root() + kPathSeparator + u"loose.mp3");
   EXPECT_EQ(library.tracks().at(2).devicePath, Root());
 }
 
