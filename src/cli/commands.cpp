@@ -13,6 +13,16 @@
 namespace kestrune::cli {
 namespace {
 
+std::string DescribeError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& known) {
+    return known.what();
+  } catch (...) {
+    return "an unexpected error";
+  }
+}
+
 std::string Decimal(std::uint64_t value) { return EncodeUtf8(FormatDecimal(value)); }
 
 std::string SizeText(std::uint64_t bytes) {
@@ -118,22 +128,33 @@ int RunDevices(const platform::Drives& drives, std::ostream& out, std::ostream& 
     out << EncodeUtf8(candidates[i]) << "  ";
     try {
       TrackLibrary library(candidates[i]);
-      if (!library.LoadDatabase()) {
-        out << "no database\n";
+      std::string passedOver;
+      if (!library.LoadDatabase(&passedOver)) {
+        out << (passedOver.empty() ? "no database" : passedOver) << '\n';
         continue;
       }
       const bool wins = !chosen && !searchEnded;
       if (wins) chosen = i;
       out << "loaded  " << Summary(library) << (wins ? "  (the device)" : "") << '\n';
-    } catch (const std::exception& error) {
-      out << "malformed database: " << error.what()
+    } catch (...) {
+      out << "malformed database: " << DescribeError(std::current_exception())
           << (!chosen && !searchEnded ? "  (ends the search)" : "") << '\n';
       searchEnded = searchEnded || !chosen;
     }
   }
   if (chosen) return kExitOk;
-  err << "kestrune-cli: no device found\n";
+  err << "kestrune-cli: no device found"
+      << (searchEnded ? ": a malformed database ended the search" : "") << '\n';
   return kExitNoDevice;
+}
+
+void ReportSearchFailure(const DeviceSearchFailure& failure, std::ostream& err) {
+  if (failure.malformed) {
+    err << "kestrune-cli: malformed database, which ends the search: " << failure.reason << '\n';
+  } else {
+    err << "kestrune-cli: no device found"
+        << (failure.reason.empty() ? "" : " (" + failure.reason + ")") << '\n';
+  }
 }
 
 int RunList(const Options& options, const platform::Drives& drives, std::ostream& out,
@@ -141,7 +162,7 @@ int RunList(const Options& options, const platform::Drives& drives, std::ostream
   DeviceSearchFailure failure;
   const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
   if (!library) {
-    err << "kestrune-cli: no device found" << (failure.reason.empty() ? "" : " (" + failure.reason + ")") << '\n';
+    ReportSearchFailure(failure, err);
     return kExitNoDevice;
   }
   const std::int32_t playlist = options.playlist.value_or(-1);

@@ -92,8 +92,21 @@ int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
 
 int RunExportCommand(const Options& options, const platform::Drives& drives,
                      ExportEnvironment& environment, std::ostream& out, std::ostream& err) {
+  // Without a home folder the default output folder would be one at the file system's root.
+  if (!options.out && ReadSetting(environment.settings, kOutputPathValue, u"").empty() &&
+      !environment.shell.SpecialFolderPath(platform::SpecialFolder::kMusic) &&
+      !environment.shell.SpecialFolderPath(platform::SpecialFolder::kProfile)) {
+    err << "kestrune-cli: no output folder: the home folder is unknown (is HOME set?); give "
+           "one with --out DIR\n";
+    return kExitUsage;
+  }
   DeviceSearchFailure failure;
   const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
+  if (failure.malformed) {
+    // Not the absent device the export's own message would speak of.
+    ReportSearchFailure(failure, err);
+    return kExitNoDevice;
+  }
   TerminalDisplay::Choices choices;
   if (library) {
     std::string error;
@@ -122,7 +135,7 @@ int RunExportCommand(const Options& options, const platform::Drives& drives,
   StartExport(library ? &*library : nullptr, context, report).join();
 
   if (!library) {
-    if (!failure.reason.empty()) err << "kestrune-cli: " << failure.reason << '\n';
+    if (!failure.reason.empty()) err << "kestrune-cli: passed over: " << failure.reason << '\n';
     return kExitNoDevice;
   }
   if (!report.started) return kExitIncomplete;

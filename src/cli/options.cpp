@@ -8,7 +8,7 @@
 namespace kestrune::cli {
 
 const char* const kUsage =
-    "usage: kestrune-cli devices\n"
+    "usage: kestrune-cli devices [--device DIR]\n"
     "       kestrune-cli list [--device DIR] [--playlist INDEX] [--json]\n"
     "       kestrune-cli export [--device DIR] [--out DIR] [--organized | --flat] "
     "[--playlists-m3u]\n"
@@ -29,6 +29,11 @@ std::optional<std::vector<std::uint32_t>> ParseIds(std::u16string_view list) {
     if (comma == std::u16string_view::npos) return ids;
     start = comma + 1;
   }
+}
+
+bool TakesValue(std::u16string_view argument) {
+  return argument == u"--device" || argument == u"--playlist" || argument == u"--out" ||
+         argument == u"--search" || argument == u"--ids";
 }
 
 // Takes the export option at `i` (and its value); false when it is none of them. A mistake
@@ -90,6 +95,11 @@ std::optional<Options> ParseOptions(const std::vector<std::u16string>& arguments
       options.json = true;
     } else if (argument == u"--device" && hasValue) {
       options.device = arguments[++i];
+      // An empty folder would put the device at the root of the file system.
+      if (options.device->empty()) {
+        error = "--device takes a folder that is not empty";
+        return std::nullopt;
+      }
     } else if (argument == u"--playlist" && hasValue && options.command != Command::kDevices) {
       const auto index = ParseDecimal(arguments[++i]);
       if (!index || *index < -1 || *index > std::numeric_limits<std::int32_t>::max()) {
@@ -97,6 +107,9 @@ std::optional<Options> ParseOptions(const std::vector<std::u16string>& arguments
         return std::nullopt;
       }
       options.playlist = static_cast<std::int32_t>(*index);
+    } else if (!hasValue && TakesValue(argument)) {
+      error = EncodeUtf8(argument) + " needs a value after it";
+      return std::nullopt;
     } else {
       error = "unexpected argument: " + EncodeUtf8(argument);
       return std::nullopt;

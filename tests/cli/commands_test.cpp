@@ -95,5 +95,31 @@ TEST_F(CommandsTest, DevicesShowsEveryCandidateAndTheOneLoaded) {
   EXPECT_THAT(out.str(), HasSubstr("absent  no database"));
 }
 
+TEST_F(CommandsTest, AMalformedDatabaseIsReportedAsSuchAndEndsTheSearch) {
+  test::TempFolder broken;
+  test::WriteBytes(broken / "iPod_Control" / "iTunes" / "iTunesDB", {});
+  platform::FolderDrives drives;
+  drives.AddFolder(broken.path());
+  drives.AddFolder(folder_ / "device");
+  EXPECT_EQ(RunList(Options{}, drives, out_, err_), kExitNoDevice);
+  EXPECT_THAT(err_.str(), HasSubstr("kestrune-cli: malformed database, which ends the search: "));
+  EXPECT_THAT(err_.str(), HasSubstr("the database is empty"));
+  EXPECT_EQ(err_.str().find("no device found"), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(CommandsTest, DrivesPassedOverAreNamedWithTheirReason) {
+  test::TempFolder odd;
+  std::filesystem::create_directories(odd / "iPod_Control" / "iTunes" / "iTunesDB");
+  platform::FolderDrives drives;
+  drives.AddFolder(odd.path());
+  EXPECT_EQ(RunList(Options{}, drives, out_, err_), kExitNoDevice);
+  EXPECT_THAT(err_.str(), HasSubstr("kestrune-cli: no device found ("));
+  EXPECT_THAT(err_.str(), HasSubstr("the database is a folder)\n"));
+  std::ostringstream out, err;
+  EXPECT_EQ(RunDevices(drives, out, err), kExitNoDevice);
+  EXPECT_THAT(out.str(), HasSubstr("  the database is a folder\n"));
+}
+
 }  // namespace
 }  // namespace kestrune::cli

@@ -100,6 +100,26 @@ TEST_F(ExportCommandTest, RefusalsGiveTheJobsMessagesAndTheirStatuses) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
 }
 
+TEST_F(ExportCommandTest, AMalformedDatabaseIsNotAnAbsentDevice) {
+  test::WriteBytes(folder_ / "device" / "iPod_Control" / "iTunes" / "iTunesDB", {'m', 'h'});
+  EXPECT_EQ(Export({u"--out", Out(), u"--all"}), kExitNoDevice);
+  EXPECT_THAT(err_.str(), HasSubstr("malformed database, which ends the search: "));
+  EXPECT_EQ(err_.str().find("No iPod Device Found"), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+}
+
+TEST_F(ExportCommandTest, WithoutAHomeFolderTheOutputFolderMustBeGiven) {
+  shell_.folders.clear();
+  EXPECT_EQ(Export({u"--all"}), kExitUsage);
+  EXPECT_THAT(err_.str(), HasSubstr("give one with --out DIR"));
+  EXPECT_EQ(out_.str(), "");
+  // A folder given or stored is used as it stands.
+  ASSERT_EQ(Export({u"--out", Out(), u"--all"}), kExitOk);
+  WriteSetting(settings_, kOutputPathValue, TextFromPath(folder_ / "stored"));
+  ASSERT_EQ(Export({u"--all"}), kExitOk);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "stored"));
+}
+
 TEST(TerminalDisplay, RedrawsOneLineWithABarCutToTheTerminal) {
   std::ostringstream out, err;
   TerminalDisplay display({}, true, 40, out, err);

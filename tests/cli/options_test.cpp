@@ -29,6 +29,26 @@ TEST(ParseOptions, RefusesWhatItDoesNotKnow) {
   EXPECT_EQ(Parse({})->command, Command::kHelp);
 }
 
+TEST(ParseOptions, SaysWhatIsMissingOrEmpty) {
+  std::string error;
+  for (const char16_t* option : {u"--device", u"--playlist"}) {
+    error.clear();
+    EXPECT_FALSE(ParseOptions({u"list", option}, error).has_value());
+    EXPECT_NE(error.find("needs a value"), std::string::npos) << error;
+  }
+  for (const char16_t* option : {u"--out", u"--search", u"--ids"}) {
+    error.clear();
+    EXPECT_FALSE(ParseOptions({u"export", u"--all", option}, error).has_value());
+    EXPECT_NE(error.find("needs a value"), std::string::npos) << error;
+  }
+  // An empty device folder would mean the root of the file system.
+  for (const char16_t* command : {u"list", u"devices", u"export"}) {
+    error.clear();
+    EXPECT_FALSE(ParseOptions({command, u"--device", u"", u"--all"}, error).has_value());
+    EXPECT_NE(error.find("--device takes a folder"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace kestrune::cli
 
