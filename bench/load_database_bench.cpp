@@ -1,14 +1,22 @@
 #include <benchmark/benchmark.h>
 #include <gpod/itdb.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/paths.h"
+#include "base/utf.h"
 #include "library/track_library.h"
 #include "mkipod/device_writer.h"
 #include "mkipod/generated_devices.h"
@@ -17,22 +25,33 @@ namespace {
 
 using namespace kestrune;
 
-std::filesystem::path g_device;
+// The two databases: one written by mkipod, one by libgpod's own writer from the same tracks
+// and playlists. libgpod reads its own files far faster than mkipod's, so comparing on those
+// alone would flatter the loader.
+enum Writer : int { kMkipod = 0, kLibgpod = 1 };
+std::filesystem::path g_devices[2];
+std::filesystem::path g_self;
 
-std::filesystem::path DatabaseFile() { return g_device / "iPod_Control" / "iTunes" / "iTunesDB"; }
+std::filesystem::path DatabaseFile(int writer) {
+  return g_devices[writer] / "iPod_Control" / "iTunes" / "iTunesDB";
+}
 
-void WarmPageCache() {
-  std::ifstream in(DatabaseFile(), std::ios::binary);
+void WarmPageCache(int writer) {
+  std::ifstream in(DatabaseFile(writer), std::ios::binary);
   std::string chunk(1 << 20, '\0');
   while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
   }
 }
 
+const char* WriterName(int writer) { return writer == kMkipod ? "mkipod" : "libgpod"; }
+
 void LoadDatabase(benchmark::State& state) {
-  WarmPageCache();
+  const int writer = static_cast<int>(state.range(0));
+  state.SetLabel(WriterName(writer));
+  WarmPageCache(writer);
   std::size_t tracks = 0;
   for (auto _ : state) {
-    auto library = std::make_unique<TrackLibrary>(TextFromPath(g_device));
+    auto library = std::make_unique<TrackLibrary>(TextFromPath(g_devices[writer]));
     if (!library->LoadDatabase()) state.SkipWithError("no database");
     tracks = library->tracks().size();
     // What is timed is the load; the library is kept after a scan, so its end is not.
@@ -44,11 +63,13 @@ void LoadDatabase(benchmark::State& state) {
 }
 
 void LibgpodParseFile(benchmark::State& state) {
-  WarmPageCache();
+  const int writer = static_cast<int>(state.range(0));
+  state.SetLabel(WriterName(writer));
+  WarmPageCache(writer);
   std::size_t tracks = 0;
   for (auto _ : state) {
     GError* error = nullptr;
-    Itdb_iTunesDB* db = itdb_parse_file(DatabaseFile().string().c_str(), &error);
+    Itdb_iTunesDB* db = itdb_parse_file(DatabaseFile(writer).string().c_str(), &error);
     if (db == nullptr) {
       state.SkipWithError("libgpod refused the database");
       if (error != nullptr) g_error_free(error);
@@ -62,68 +83,147 @@ void LibgpodParseFile(benchmark::State& state) {
   state.counters["tracks"] = static_cast<double>(tracks);
 }
 
-BENCHMARK(LoadDatabase)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(LibgpodParseFile)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+// Runs a program with its output thrown away; its wall time is the iteration's time and its
+// peak resident size a counter.
+void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments) {
+  long peakKb = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      std::vector<char*> argv;
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the process failed");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    peakKb = std::max(peakKb, usage.ru_maxrss);
   }
-  return -1;
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024;
 }
 
-// One load in a fresh process: the growth of the peak resident size is the load's peak memory.
-int PrintPeakMemory(bool libgpod) {
-  const long before = StatusKilobytes("VmHWM:");
-  std::size_t tracks = 0;
-  if (libgpod) {
-    Itdb_iTunesDB* db = itdb_parse_file(DatabaseFile().string().c_str(), nullptr);
-    if (db == nullptr) return 1;
-    tracks = itdb_tracks_number(db);
-    std::cout << (libgpod ? "libgpod" : "") << " loaded: resident " << StatusKilobytes("VmRSS:")
-              << " kB\n";
-    itdb_free(db);
-  } else {
-    TrackLibrary library(TextFromPath(g_device));
-    if (!library.LoadDatabase()) return 1;
-    tracks = library.tracks().size();
-    std::cout << "loaded: resident " << StatusKilobytes("VmRSS:") << " kB\n";
+// A whole kestrune-cli process listing the device as JSON: start, load, write, exit.
+void ListJsonProcess(benchmark::State& state) {
+  const int writer = static_cast<int>(state.range(0));
+  state.SetLabel(WriterName(writer));
+  WarmPageCache(writer);
+  RunProcesses(state,
+               {KESTRUNE_CLI_PATH, "list", "--json", "--device", g_devices[writer].string()});
+}
+
+// A process that does nothing but libgpod's parse, for its peak resident size.
+void LibgpodParseProcess(benchmark::State& state) {
+  const int writer = static_cast<int>(state.range(0));
+  state.SetLabel(WriterName(writer));
+  WarmPageCache(writer);
+  RunProcesses(state, {g_self.string(), "--parse-only", DatabaseFile(writer).string()});
+}
+
+void Cases(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(kLibgpod)->Arg(kMkipod);
+  benchmark->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(LoadDatabase)->Apply(Cases);
+BENCHMARK(LibgpodParseFile)->Apply(Cases);
+BENCHMARK(ListJsonProcess)->Apply(Cases)->UseManualTime()->Iterations(3);
+BENCHMARK(LibgpodParseProcess)->Apply(Cases)->UseManualTime()->Iterations(3);
+
+gchar* Utf8Copy(const std::optional<std::u16string>& text) {
+  return text ? g_strdup(EncodeUtf8(*text).c_str()) : nullptr;
+}
+
+// The same tracks and playlists, written by libgpod.
+void WriteWithLibgpod(const mkipod::DeviceDescription& device,
+                      const std::filesystem::path& folder) {
+  Itdb_iTunesDB* db = itdb_new();
+  Itdb_Playlist* master = itdb_playlist_new(
+      device.deviceName ? EncodeUtf8(*device.deviceName).c_str() : "iPod", FALSE);
+  itdb_playlist_set_mpl(master);
+  itdb_playlist_add(db, master, -1);
+  std::map<std::uint32_t, Itdb_Track*> byId;
+  for (const mkipod::TrackDescription& description : device.tracks) {
+    Itdb_Track* track = itdb_track_new();
+    track->title = Utf8Copy(description.title);
+    track->artist = Utf8Copy(description.artist);
+    track->album = Utf8Copy(description.album);
+    track->genre = Utf8Copy(description.genre);
+    track->ipod_path = Utf8Copy(description.location);
+    track->size = description.size.value_or(1000);
+    track->tracklen = static_cast<gint32>(description.lengthMs);
+    itdb_track_add(db, track, -1);
+    itdb_playlist_add_track(master, track, -1);
+    byId[description.id] = track;
   }
-  const long after = StatusKilobytes("VmHWM:");
-  std::cout << tracks << " tracks; peak resident before " << before << " kB, after " << after
-            << " kB, growth " << (after - before) << " kB\n";
+  for (const mkipod::PlaylistDescription& description : device.playlists) {
+    if (description.master) continue;
+    Itdb_Playlist* playlist = itdb_playlist_new(Utf8Copy(description.name), FALSE);
+    itdb_playlist_add(db, playlist, -1);
+    for (std::uint32_t id : description.itemIds) {
+      if (const auto found = byId.find(id); found != byId.end())
+        itdb_playlist_add_track(playlist, found->second, -1);
+    }
+  }
+  std::filesystem::create_directories(folder / "iPod_Control" / "iTunes");
+  GError* error = nullptr;
+  const std::string file = (folder / "iPod_Control" / "iTunes" / "iTunesDB").string();
+  if (!itdb_write_file(db, file.c_str(), &error)) {
+    std::cerr << "libgpod could not write the database: "
+              << (error != nullptr ? error->message : "?") << '\n';
+    std::exit(1);
+  }
+  itdb_free(db);
+}
+
+int ParseOnly(const char* file) {
+  Itdb_iTunesDB* db = itdb_parse_file(file, nullptr);
+  if (db == nullptr) return 1;
+  std::printf("%u tracks\n", itdb_tracks_number(db));
+  itdb_free(db);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<std::filesystem::path> temporary;
-  if (argc >= 3 && std::strcmp(argv[1], "--peak") == 0) {
-    g_device = argv[2];
-    return PrintPeakMemory(argc >= 4 && std::strcmp(argv[3], "libgpod") == 0);
+  g_self = std::filesystem::canonical("/proc/self/exe");
+  if (argc >= 3 && std::strcmp(argv[1], "--parse-only") == 0) return ParseOnly(argv[2]);
+  // The cases run in random order, so that a noisy neighbour weighs on each alike.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+
+  const std::filesystem::path temporary =
+      std::filesystem::temp_directory_path() / ("kestrune-bench-" + std::to_string(getpid()));
+  mkipod::GeneratedDeviceOptions options;
+  options.tracks = 40000;
+  options.playlists = 50;
+  options.seed = 1;
+  options.media = false;
+  const mkipod::DeviceDescription device = mkipod::GeneratedDevice(options);
+  g_devices[kMkipod] = temporary / "mkipod";
+  g_devices[kLibgpod] = temporary / "libgpod";
+  mkipod::WriteDevice(device, g_devices[kMkipod]);
+  WriteWithLibgpod(device, g_devices[kLibgpod]);
+  for (int writer : {kLibgpod, kMkipod}) {
+    std::cout << WriterName(writer) << " database: " << std::filesystem::file_size(DatabaseFile(writer))
+              << " bytes\n";
   }
-  benchmark::Initialize(&argc, argv);
-  if (argc >= 2) {
-    g_device = argv[1];
-  } else {
-    temporary = std::filesystem::temp_directory_path() / "kestrune-bench-device";
-    mkipod::GeneratedDeviceOptions options;
-    options.tracks = 40000;
-    options.playlists = 50;
-    options.seed = 1;
-    options.media = false;
-    mkipod::WriteDevice(mkipod::GeneratedDevice(options), *temporary);
-    g_device = *temporary;
-  }
-  std::cout << "database: " << std::filesystem::file_size(DatabaseFile()) << " bytes\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (temporary) std::filesystem::remove_all(*temporary);
+  std::filesystem::remove_all(temporary);
   return 0;
 }

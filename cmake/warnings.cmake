@@ -1,9 +1,14 @@
-# Every target of ours gets the same warning set; warnings are errors so that every preset stays clean.
+# Every target of ours gets the same warning set. The presets, and so CI, make warnings errors to
+# keep every configuration clean; a plain build (a distribution's, another compiler's) does not
+# fail on a warning its compiler adds.
+option(KESTRUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 add_library(kestrune_warnings INTERFACE)
 target_compile_options(kestrune_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-  -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
-  -Werror)
+  -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough)
+if(KESTRUNE_WARNINGS_AS_ERRORS)
+  target_compile_options(kestrune_warnings INTERFACE -Werror)
+endif()
 # GCC 12 reports impossible overlaps in inlined std::basic_string concatenation at -O2 and above
 # (GCC bug 105651); the warning says nothing about our code there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

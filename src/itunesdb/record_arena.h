@@ -37,7 +37,7 @@ class RecordArena {
   void* Allocate(std::size_t bytes, std::size_t alignment) {
 #ifdef KESTRUNE_ARENA_POISONING
     // Poisoning works in 8-byte granules: each allocation starts on one, after a poisoned gap.
-    alignment = alignment < kGap ? kGap : alignment;
+    alignment = alignment < 8 ? 8 : alignment;
     if (next_ != nullptr) next_ += kGap, left_ = left_ >= kGap ? left_ - kGap : 0;
 #endif
     const std::size_t padding =
@@ -64,7 +64,9 @@ class RecordArena {
   void* AllocateFromNewBlock(std::size_t bytes);
 
 #ifdef KESTRUNE_ARENA_POISONING
-  static constexpr std::size_t kGap = 8;
+  // Wide enough that a read starting some way past a record's end still lands in it, a
+  // multiple of the 8-byte granule.
+  static constexpr std::size_t kGap = 64;
   static void Unpoison(const void* start, std::size_t bytes) {
     ASAN_UNPOISON_MEMORY_REGION(start, bytes);
   }

@@ -157,6 +157,30 @@ TEST_F(ParseTest, NameRecordsThatClaimTheRestOfTheFileCostNoMoreThanTheFile) {
   EXPECT_LE(arena_.BytesHeld(), 8 * total);
 }
 
+TEST_F(ParseTest, ReadsPastARecordsEndAreSeenByTheAddressSanitizer) {
+#ifndef KESTRUNE_ARENA_POISONING
+  GTEST_SKIP() << "built without AddressSanitizer";
+#else
+  RecordBuilder track("mhit", 156);
+  track.Child(mkipod::StringMhod(1, u"Title")).Child(mkipod::StringMhod(4, u"Artist"));
+  RecordBuilder list("mhlt", 92);
+  list.Child(track.ByLength()).Child(track.ByLength());
+  const DbChunk root = Parse(Mhbd({Mhsd(1, {list.AsList()})}));
+  std::vector<const DbChunk*> nodes{&root};
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (const DbChunk& child : nodes[i]->children) nodes.push_back(&child);
+  }
+  ASSERT_EQ(nodes.size(), 9u);
+  for (const DbChunk* node : nodes) {
+    const unsigned char* end = node->rawRecord.data() + node->rawRecord.size();
+    EXPECT_FALSE(__asan_address_is_poisoned(end - 1));
+    for (std::size_t past = 0; past < 48; ++past) {
+      EXPECT_TRUE(__asan_address_is_poisoned(end + past)) << TagText(node->Tag()) << " +" << past;
+    }
+  }
+#endif
+}
+
 TEST_F(ParseTest, UnknownTagsKeepOnlyTheirHeader) {
   // The unknown record claims a 40-byte total; only its 16-byte header belongs to it, and the
   // string record behind it is read as the next sibling.

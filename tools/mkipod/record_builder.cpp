@@ -1,5 +1,6 @@
 #include "mkipod/record_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/bytes.h"
@@ -83,13 +84,15 @@ Bytes StringMhod(std::uint32_t type, std::u16string_view text, StringEncoding en
 }
 
 Bytes RawMhod(std::uint32_t type, const Bytes& body) {
-  Bytes record(24);
+  // Made at its full size: appending to a 24-byte vector makes GCC 12 at -O3 warn of a copy
+  // out of bounds in the reallocation it inlines.
+  Bytes record(24 + body.size());
+  std::copy(body.begin(), body.end(), record.begin() + 24);
   const char tag[] = "mhod";
   for (std::size_t i = 0; i < 4; ++i) record[i] = static_cast<unsigned char>(tag[i]);
   StoreU32Le(record.data() + 4, 24);
   StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(24 + body.size()));
   StoreU32Le(record.data() + 12, type);
-  Append(record, body);
   return record;
 }
 
