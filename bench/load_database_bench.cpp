@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <gpod/itdb.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -94,7 +94,8 @@ void RunProcesses(benchmark::State& state, const std::vector<std::string>& argum
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDOUT_FILENO);
       std::vector<char*> argv;
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
       _exit(127);
@@ -148,12 +149,15 @@ gchar* Utf8Copy(const std::optional<std::u16string>& text) {
 void WriteWithLibgpod(const mkipod::DeviceDescription& device,
                       const std::filesystem::path& folder) {
   Itdb_iTunesDB* db = itdb_new();
-  Itdb_Playlist* master = itdb_playlist_new(
-      device.deviceName ? EncodeUtf8(*device.deviceName).c_str() : "iPod", FALSE);
+  Itdb_Playlist* master =
+      itdb_playlist_new(device.deviceName ? EncodeUtf8(*device.deviceName).c_str() : "iPod", FALSE);
   itdb_playlist_set_mpl(master);
   itdb_playlist_add(db, master, -1);
+  // libgpod appends to a linked list from its head, so everything is added front first in
+  // reverse: appending 40,000 tracks would take minutes.
   std::map<std::uint32_t, Itdb_Track*> byId;
-  for (const mkipod::TrackDescription& description : device.tracks) {
+  for (auto it = device.tracks.rbegin(); it != device.tracks.rend(); ++it) {
+    const mkipod::TrackDescription& description = *it;
     Itdb_Track* track = itdb_track_new();
     track->title = Utf8Copy(description.title);
     track->artist = Utf8Copy(description.artist);
@@ -162,17 +166,17 @@ void WriteWithLibgpod(const mkipod::DeviceDescription& device,
     track->ipod_path = Utf8Copy(description.location);
     track->size = description.size.value_or(1000);
     track->tracklen = static_cast<gint32>(description.lengthMs);
-    itdb_track_add(db, track, -1);
-    itdb_playlist_add_track(master, track, -1);
+    itdb_track_add(db, track, 0);
+    itdb_playlist_add_track(master, track, 0);
     byId[description.id] = track;
   }
   for (const mkipod::PlaylistDescription& description : device.playlists) {
     if (description.master) continue;
     Itdb_Playlist* playlist = itdb_playlist_new(Utf8Copy(description.name), FALSE);
     itdb_playlist_add(db, playlist, -1);
-    for (std::uint32_t id : description.itemIds) {
-      if (const auto found = byId.find(id); found != byId.end())
-        itdb_playlist_add_track(playlist, found->second, -1);
+    for (auto id = description.itemIds.rbegin(); id != description.itemIds.rend(); ++id) {
+      if (const auto found = byId.find(*id); found != byId.end())
+        itdb_playlist_add_track(playlist, found->second, 0);
     }
   }
   std::filesystem::create_directories(folder / "iPod_Control" / "iTunes");
@@ -206,8 +210,11 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
 
-  const std::filesystem::path temporary =
-      std::filesystem::temp_directory_path() / ("kestrune-bench-" + std::to_string(getpid()));
+  // --keep DIR writes the devices there and leaves them, for profiling by hand.
+  const bool keep = count >= 3 && std::strcmp(arguments[1], "--keep") == 0;
+  const std::filesystem::path temporary = keep ? std::filesystem::path(arguments[2])
+                                               : std::filesystem::temp_directory_path() /
+                                                     ("kestrune-bench-" + std::to_string(getpid()));
   mkipod::GeneratedDeviceOptions options;
   options.tracks = 40000;
   options.playlists = 50;
@@ -219,9 +226,10 @@ int main(int argc, char** argv) {
   mkipod::WriteDevice(device, g_devices[kMkipod]);
   WriteWithLibgpod(device, g_devices[kLibgpod]);
   for (int writer : {kLibgpod, kMkipod}) {
-    std::cout << WriterName(writer) << " database: " << std::filesystem::file_size(DatabaseFile(writer))
-              << " bytes\n";
+    std::cout << WriterName(writer)
+              << " database: " << std::filesystem::file_size(DatabaseFile(writer)) << " bytes\n";
   }
+  if (keep) return 0;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove_all(temporary);

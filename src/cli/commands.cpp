@@ -65,32 +65,67 @@ std::vector<const Track*> ChosenTracks(const TrackLibrary& library, std::int32_t
   return chosen;
 }
 
+void AppendNumber(std::string& out, std::uint32_t value) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) out += digits[--count];
+}
+
+// The document is made in memory and written in one piece: the stream's formatting per field
+// cost more than loading the database.
 void PrintJson(const TrackLibrary& library, const std::vector<const Track*>& tracks,
                std::ostream& out) {
-  out << "{\"device\": " << JsonString(library.deviceName()) << ", \"tracks\": [";
+  std::string json;
+  json.reserve(tracks.size() * 256 + 4096);
+  json += "{\"device\": ";
+  AppendJsonString(json, library.deviceName());
+  json += ", \"tracks\": [";
   const char* separator = "\n";
   for (const Track* track : tracks) {
-    out << separator << "{\"id\": " << track->trackId << ", \"title\": " << JsonString(track->title)
-        << ", \"artist\": " << JsonString(track->artist)
-        << ", \"album\": " << JsonString(track->album)
-        << ", \"genre\": " << JsonString(track->genre) << ", \"length_ms\": " << track->lengthMs
-        << ", \"length\": " << JsonString(track->lengthText) << ", \"size\": " << track->fileSize
-        << ", \"path\": " << JsonString(track->devicePath) << "}";
+    json += separator;
+    json += "{\"id\": ";
+    AppendNumber(json, track->trackId);
+    json += ", \"title\": ";
+    AppendJsonString(json, track->title);
+    json += ", \"artist\": ";
+    AppendJsonString(json, track->artist);
+    json += ", \"album\": ";
+    AppendJsonString(json, track->album);
+    json += ", \"genre\": ";
+    AppendJsonString(json, track->genre);
+    json += ", \"length_ms\": ";
+    AppendNumber(json, track->lengthMs);
+    json += ", \"length\": ";
+    AppendJsonString(json, track->lengthText);
+    json += ", \"size\": ";
+    AppendNumber(json, track->fileSize);
+    json += ", \"path\": ";
+    AppendJsonString(json, track->devicePath);
+    json += '}';
     separator = ",\n";
   }
-  out << "\n], \"playlists\": [";
+  json += "\n], \"playlists\": [";
   separator = "\n";
   for (const Playlist& playlist : library.playlists()) {
-    out << separator << "{\"name\": " << JsonString(playlist.name) << ", \"track_ids\": [";
+    json += separator;
+    json += "{\"name\": ";
+    AppendJsonString(json, playlist.name);
+    json += ", \"track_ids\": [";
     const char* comma = "";
     for (const auto& [id, sameId] : playlist.trackIds) {
-      out << comma << id;
+      json += comma;
+      AppendNumber(json, id);
       comma = ", ";
     }
-    out << "]}";
+    json += "]}";
     separator = ",\n";
   }
-  out << "\n]}\n";
+  json += "\n]}\n";
+  out.write(json.data(), static_cast<std::streamsize>(json.size()));
 }
 
 void PrintTable(const TrackLibrary& library, const std::vector<const Track*>& tracks,
@@ -158,7 +193,7 @@ void ReportSearchFailure(const DeviceSearchFailure& failure, std::ostream& err) 
 }
 
 int RunList(const Options& options, const platform::Drives& drives, std::ostream& out,
-            std::ostream& err) {
+            std::ostream& err, const ListFinish& finish) {
   DeviceSearchFailure failure;
   const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
   if (!library) {
@@ -177,6 +212,7 @@ int RunList(const Options& options, const platform::Drives& drives, std::ostream
   } else {
     PrintTable(*library, tracks, out);
   }
+  if (finish) finish(kExitOk);
   return kExitOk;
 }
 

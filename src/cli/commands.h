@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "cli/options.h"
@@ -20,8 +21,11 @@ int RunDevices(const platform::Drives& drives, std::ostream& out, std::ostream& 
 // drives passed over with their reasons.
 void ReportSearchFailure(const DeviceSearchFailure& failure, std::ostream& err);
 
+// Called with the exit status once a listing is written, while the library is still held.
+using ListFinish = std::function<void(int status)>;
+
 // The device the search finds, as a table or as JSON; 0 when a device was loaded.
 int RunList(const Options& options, const platform::Drives& drives, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, const ListFinish& finish = {});
 
 }  // namespace kestrune::cli

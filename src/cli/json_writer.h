@@ -11,4 +11,7 @@ namespace kestrune::cli {
 // text comes back exactly.
 std::string JsonString(std::u16string_view text);
 
+// The same appended to `out`, for long documents written in one piece.
+void AppendJsonString(std::string& out, std::u16string_view text);
+
 }  // namespace kestrune::cli

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,15 +63,22 @@ int Run(const std::vector<std::u16string>& arguments) {
     case cli::Command::kList:
     case cli::Command::kExport: {
       const bool list = options->command == cli::Command::kList;
+      // Once the listing is out the process ends, without freeing a library of tens of
+      // thousands of tracks one string at a time.
+      const cli::ListFinish finish = [](int status) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
+      };
       if (!options->device) {
         const auto drives = platform::MakeSystemDrives();
-        return list ? cli::RunList(*options, *drives, std::cout, std::cerr)
+        return list ? cli::RunList(*options, *drives, std::cout, std::cerr, finish)
                     : RunExport(*options, *drives);
       }
       // A device folder named on the command line is the only place looked at.
       platform::FolderDrives folder;
       folder.AddFolder(PathFromText(*options->device));
-      return list ? cli::RunList(*options, folder, std::cout, std::cerr)
+      return list ? cli::RunList(*options, folder, std::cout, std::cerr, finish)
                   : RunExport(*options, folder);
     }
   }

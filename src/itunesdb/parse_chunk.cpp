@@ -15,7 +15,8 @@ namespace {
 
 class TreeBuilder {
  public:
-  TreeBuilder(DbChunkReader& reader, RecordArena& arena) : reader_(reader), arena_(arena) {}
+  TreeBuilder(DbChunkReader& reader, RecordArena& arena, KeptSets kept)
+      : reader_(reader), arena_(arena), kept_(kept) {}
 
   DbChunk ReadAndParse(ChunkContext context, int depth) {
     const std::int32_t offset = reader_.Tell();
@@ -45,7 +46,11 @@ class TreeBuilder {
     switch (shape.kind) {
       case RecordKind::kList:
         for (std::uint32_t i = 0, count = node.U32At(shape.countOffset); i < count; ++i) {
-          children.push_back(ReadAndParse(childContext, depth + 1));
+          if (tag == kTagMhbd && kept_ != KeptSets::kAll) {
+            children.push_back(ReadSet(childContext, depth + 1));
+          } else {
+            children.push_back(ReadAndParse(childContext, depth + 1));
+          }
         }
         break;
       case RecordKind::kLength:
@@ -74,6 +79,20 @@ class TreeBuilder {
     return type == 2 || type == 5;
   }
 
+  // A data set that is dropped once read keeps only its header, copied anew.
+  DbChunk ReadSet(ChunkContext context, int depth) {
+    const RecordArena::Mark mark = arena_.Here();
+    DbChunk set = ReadAndParse(context, depth);
+    if (set.Tag() != kTagMhsd) return set;
+    const std::uint32_t type = set.U32At(kMhsdSetTypeOffset);
+    if (type == kTrackSet || type == kPlaylistSet) return set;
+    header_.assign(set.rawRecord.begin(), set.rawRecord.end());
+    arena_.Rewind(mark);
+    RecordBytes copy(arena_.AllocateArray<unsigned char>(header_.size()), header_.size());
+    std::copy(header_.begin(), header_.end(), copy.begin());
+    return DbChunk{copy, {}};
+  }
+
   void ParseByLength(const DbChunk& node, ChunkContext context, int depth, std::int64_t offset,
                      std::vector<DbChunk>& children) {
     const std::uint32_t total = node.U32At(kSizeWordOffset);
@@ -89,21 +108,23 @@ class TreeBuilder {
 
   DbChunkReader& reader_;
   RecordArena& arena_;
+  KeptSets kept_;
+  std::vector<unsigned char> header_;
   std::array<std::vector<DbChunk>, kMaximumNesting + 1> pending_;
 };
 
 }  // namespace
 
 DbChunk ParseChunk(RecordBytes record, DbChunkReader& reader, ChunkContext context,
-                   RecordArena& arena) {
-  TreeBuilder builder(reader, arena);
+                   RecordArena& arena, KeptSets kept) {
+  TreeBuilder builder(reader, arena, kept);
   const std::int64_t offset =
       std::int64_t{reader.Tell()} - static_cast<std::int64_t>(record.size());
   return builder.Parse(record, context, 0, offset);
 }
 
-DbChunk ParseDatabase(DbChunkReader& reader, RecordArena& arena) {
-  TreeBuilder builder(reader, arena);
+DbChunk ParseDatabase(DbChunkReader& reader, RecordArena& arena, KeptSets kept) {
+  TreeBuilder builder(reader, arena, kept);
   return builder.ReadAndParse(ChunkContext::kNone, 0);
 }
 

@@ -11,6 +11,19 @@ RecordArena::~RecordArena() {
 #endif
 }
 
+void RecordArena::Rewind(const Mark& mark) {
+  for (std::size_t i = mark.blocks; i < blocks_.size(); ++i) {
+    Unpoison(blocks_[i].memory.get(), blocks_[i].size);
+  }
+  blocks_.resize(mark.blocks);
+#ifdef KESTRUNE_ARENA_POISONING
+  if (mark.next != nullptr) ASAN_POISON_MEMORY_REGION(mark.next, mark.left);
+#endif
+  next_ = mark.next;
+  left_ = mark.left;
+  held_ = mark.held;
+}
+
 void* RecordArena::AllocateFromNewBlock(std::size_t bytes) {
   // A large request gets a block of its own, so the current block's rest is not wasted. Blocks
   // come from operator new, aligned for any type.

@@ -60,6 +60,17 @@ class RecordArena {
   // The memory the arena has taken from the heap so far.
   std::size_t BytesHeld() const { return held_; }
 
+  // A point to come back to: everything allocated after it can be given back at once.
+  struct Mark {
+    std::size_t blocks = 0;
+    std::byte* next = nullptr;
+    std::size_t left = 0;
+    std::size_t held = 0;
+  };
+  Mark Here() const { return {blocks_.size(), next_, left_, held_}; }
+  // Frees everything allocated since `mark`, which must be the latest mark still in use.
+  void Rewind(const Mark& mark);
+
  private:
   void* AllocateFromNewBlock(std::size_t bytes);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -124,7 +126,8 @@ bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   }
   std::optional<itunesdb::RecordBytes> head = reader.ReadChunk(itunesdb::ChunkContext::kNone);
   if (!head) throw MalformedDatabase("the database ends inside its first record");
-  const DbChunk root = itunesdb::ParseChunk(*head, reader, itunesdb::ChunkContext::kNone, arena);
+  const DbChunk root = itunesdb::ParseChunk(*head, reader, itunesdb::ChunkContext::kNone, arena,
+                                            itunesdb::KeptSets::kTracksAndPlaylists);
 
   const DbChunk* trackSet = nullptr;
   const DbChunk* playlistSet = nullptr;
@@ -144,7 +147,12 @@ void TrackLibrary::LoadTracks(const DbChunk& trackList) {
   for (const DbChunk& record : trackList.children) {
     // Filled in place: a later track with the same id replaces the earlier one.
     const std::uint32_t id = record.U32At(itunesdb::kMhitTrackIdOffset);
-    auto [entry, added] = tracks_.try_emplace(id);
+    // Writers store tracks in ascending id mostly: the end is then the place, found at once.
+    const auto place = tracks_.empty() || std::prev(tracks_.end())->first < id
+                           ? tracks_.end()
+                           : tracks_.lower_bound(id);
+    const bool added = place == tracks_.end() || place->first != id;
+    const auto entry = added ? tracks_.try_emplace(place, id) : place;
     Track& track = entry->second;
     if (!added) track = Track{};
     track.trackId = id;
@@ -171,6 +179,12 @@ void TrackLibrary::LoadTracks(const DbChunk& trackList) {
 }
 
 void TrackLibrary::LoadPlaylists(const DbChunk& playlistList) {
+  // The ids a playlist may hold, contiguous: a lookup per item in the map of tracks, and an
+  // insertion per item into the playlist's map, cost more than the rest of the load.
+  std::vector<std::uint32_t> known;
+  known.reserve(tracks_.size());
+  for (const auto& [id, track] : tracks_) known.push_back(id);
+  std::vector<std::uint32_t> held;
   for (const DbChunk& record : playlistList.children) {
     std::u16string name;
     ReadMhodText(record, 1, name);
@@ -180,11 +194,15 @@ void TrackLibrary::LoadPlaylists(const DbChunk& playlistList) {
     }
     Playlist& playlist = playlists_.emplace_back();
     playlist.name = std::move(name);
+    held.clear();
     for (const DbChunk& item : record.children) {
       if (item.Tag() != itunesdb::kTagMhip) continue;
       const std::uint32_t id = item.U32At(itunesdb::kMhipTrackIdOffset);
-      if (tracks_.contains(id)) playlist.trackIds.emplace(id, id);
+      if (std::binary_search(known.begin(), known.end(), id)) held.push_back(id);
     }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (std::uint32_t id : held) playlist.trackIds.emplace_hint(playlist.trackIds.end(), id, id);
   }
 }
 

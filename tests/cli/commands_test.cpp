@@ -21,6 +21,11 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsEveryUnit) {
   EXPECT_EQ(JsonString(u"Caf\u00E9 \U0001F3B5"), "\"Caf\xC3\xA9 \xF0\x9F\x8E\xB5\"");
   EXPECT_EQ(JsonString(std::u16string{u'x', 0xD800}), "\"x\\ud800\"");
   EXPECT_EQ(JsonString(std::u16string{0xDC00, 0xD800}), "\"\\udc00\\ud800\"");
+  // Every UTF-8 length, at the edges of each.
+  EXPECT_EQ(JsonString(u"\u007F\u0080\u07FF\u0800\u20AC\uFFFF\U00010000\U0010FFFF"),
+            "\"\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF"
+            "\xBF\"");
+  EXPECT_EQ(JsonString(u"\x1F\b"), "\"\\u001f\\u0008\"");
 }
 
 class CommandsTest : public ::testing::Test {

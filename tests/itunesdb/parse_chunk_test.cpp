@@ -129,10 +129,10 @@ TEST_F(ParseTest, StringRecordOfType2HasAChildOnlyBelowThePhotoRoot) {
 
 TEST_F(ParseTest, NameRecordsThatClaimTheRestOfTheFileCostNoMoreThanTheFile) {
   // Photo name records, each claiming everything after it as its total length, each holding a
-  // 12-byte child; the next one starts right after that child. Read whole, each would hold the
+  // 100-byte child; the next one starts right after that child. Read whole, each would hold the
   // rest of the file again.
   constexpr std::uint32_t kRecords = 2000;
-  constexpr std::uint32_t kEach = 24 + 12;
+  constexpr std::uint32_t kEach = 24 + 100;
   RecordBuilder photoRoot("mhfd", 132);
   photoRoot.U32(20, kRecords);
   Bytes file = Mhbd({});
@@ -145,7 +145,7 @@ TEST_F(ParseTest, NameRecordsThatClaimTheRestOfTheFileCostNoMoreThanTheFile) {
     Bytes record = name.ByLength();
     StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(total - file.size()));
     mkipod::Append(file, record);
-    mkipod::Append(file, RecordBuilder("zzzz", 12).ByLength());
+    mkipod::Append(file, RecordBuilder("zzzz", 100).ByLength());
   }
   ASSERT_EQ(file.size(), total);
 
@@ -179,6 +179,50 @@ TEST_F(ParseTest, ReadsPastARecordsEndAreSeenByTheAddressSanitizer) {
     }
   }
 #endif
+}
+
+TEST_F(ParseTest, SetsOfOtherTypesCanBeReadWithoutBeingKept) {
+  RecordBuilder tracks("mhlt", 92);
+  RecordBuilder track("mhit", 156);
+  tracks.Child(track.U32(16, 7).Child(mkipod::StringMhod(1, u"kept")).ByLength());
+  RecordBuilder copies("mhlp", 92);
+  for (int i = 0; i < 2000; ++i) {
+    RecordBuilder playlist("mhyp", 184);
+    copies.Child(playlist.Child(mkipod::StringMhod(1, u"a copy of a playlist")).ByLength());
+  }
+  const Bytes file = Mhbd({Mhsd(3, {copies.AsList()}), Mhsd(1, {tracks.AsList()}), Mhsd(2)});
+
+  const DbChunk whole = Parse(file);
+  ASSERT_EQ(whole.children.size(), 3u);
+  EXPECT_EQ(whole.children[0].children[0].children.size(), 2000u);
+  const std::size_t wholeBytes = arena_.BytesHeld();
+
+  RecordArena arena;
+  const auto path = folder_ / "sets";
+  test::WriteBytes(path, file);
+  FileHandle stream = OpenForReading(path);
+  FileChunkReader reader(stream.get(), arena);
+  const DbChunk root = ParseDatabase(reader, arena, KeptSets::kTracksAndPlaylists);
+  EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(file.size()));
+  ASSERT_EQ(root.children.size(), 3u);
+  EXPECT_EQ(root.children[0].U32At(12), 3u);
+  EXPECT_EQ(root.children[0].rawRecord.size(), 96u);
+  EXPECT_TRUE(root.children[0].children.empty());
+  const DbChunk& kept = root.children[1].children[0].children[0];
+  EXPECT_EQ(kept.U32At(16), 7u);
+  ASSERT_EQ(kept.children.size(), 1u);
+  EXPECT_EQ(kept.children[0].rawRecord.size(), 24u + 16u + 8u);
+  EXPECT_LT(arena.BytesHeld() * 4, wholeBytes);
+
+  // What is not kept is still read whole and checked.
+  Bytes broken = file;
+  StoreU32Le(broken.data() + 104 + 96 + 92 + 4, 3);  // the first copy's header length
+  test::WriteBytes(path, broken);
+  FileHandle again = OpenForReading(path);
+  RecordArena other;
+  FileChunkReader brokenReader(again.get(), other);
+  EXPECT_THROW(ParseDatabase(brokenReader, other, KeptSets::kTracksAndPlaylists),
+               MalformedDatabase);
 }
 
 TEST_F(ParseTest, UnknownTagsKeepOnlyTheirHeader) {
