@@ -5,9 +5,7 @@
 #include <memory>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "base/huge_pages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KESTRUNE_POOLED 0
@@ -73,16 +71,13 @@ SizeClassPool::~SizeClassPool() {
   for (SizeClass& sizeClass : classes_) {
     for (Block* block : sizeClass.blocks) delete block;
   }
-  for (void* chunk : chunks_) ::operator delete (chunk, std::align_val_t{kChunkSize});
+  for (void* chunk : chunks_) FreeHugePages(chunk);
 }
 
 char* SizeClassPool::NewRegion() {
   if (regionsLeft_ == 0) {
     chunks_.reserve(chunks_.size() + 1);
-    void* chunk = ::operator new (kChunkSize, std::align_val_t{kChunkSize});
-#if defined(__linux__)
-    madvise(chunk, kChunkSize, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
-#endif
+    void* chunk = AllocateHugePages(kChunkSize);
     chunks_.push_back(chunk);
     regionsLeft_ = kChunkSize / kBlockSize;
   }

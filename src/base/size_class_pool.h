@@ -36,7 +36,7 @@ class SizeClassPool {
   static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
   // Regions are cut from chunks of a huge page's size, which Linux is asked to back with huge
   // pages: a tree of a hundred thousand nodes then needs few address translations.
-  static constexpr std::size_t kChunkSize = std::size_t{2} << 20;
+  static constexpr std::size_t kChunkSize = std::size_t{2} << 20;  // kHugePageSize
 
  private:
   struct Block;

@@ -1,21 +1,38 @@
 #include "itunesdb/record_arena.h"
 
 #include <algorithm>
+#include <new>
+
+#include "base/huge_pages.h"
 
 namespace kestrune::itunesdb {
 
-RecordArena::~RecordArena() {
-#ifdef KESTRUNE_ARENA_POISONING
-  // The heap takes its memory back readable.
-  for (const Block& block : blocks_) Unpoison(block.memory.get(), block.size);
-#endif
+RecordArena& RecordArena::operator=(RecordArena&& other) noexcept {
+  if (this != &other) {
+    FreeBlocksFrom(0);
+    blocks_ = std::exchange(other.blocks_, {});
+    next_ = std::exchange(other.next_, nullptr);
+    left_ = std::exchange(other.left_, 0);
+    held_ = std::exchange(other.held_, 0);
+  }
+  return *this;
+}
+
+void RecordArena::FreeBlocksFrom(std::size_t first) noexcept {
+  for (std::size_t i = first; i < blocks_.size(); ++i) {
+    // The heap takes its memory back readable.
+    Unpoison(blocks_[i].memory, blocks_[i].size);
+    if (blocks_[i].hugePages) {
+      FreeHugePages(blocks_[i].memory);
+    } else {
+      ::operator delete(blocks_[i].memory);
+    }
+  }
+  blocks_.resize(std::min(first, blocks_.size()));
 }
 
 void RecordArena::Rewind(const Mark& mark) {
-  for (std::size_t i = mark.blocks; i < blocks_.size(); ++i) {
-    Unpoison(blocks_[i].memory.get(), blocks_[i].size);
-  }
-  blocks_.resize(mark.blocks);
+  FreeBlocksFrom(mark.blocks);
 #ifdef KESTRUNE_ARENA_POISONING
   if (mark.next != nullptr) ASAN_POISON_MEMORY_REGION(mark.next, mark.left);
 #endif
@@ -29,14 +46,15 @@ void* RecordArena::AllocateFromNewBlock(std::size_t bytes) {
   // come from operator new, aligned for any type.
   const bool own = bytes > kLargestBlock / 4;
   // Blocks grow from small to large, so that small trees stay small.
-  const std::size_t blockSize =
-      own ? bytes
-          : std::max(bytes, std::min(kLargestBlock,
-                                     kFirstBlock << std::min<std::size_t>(blocks_.size(), 8)));
-  Block& block = blocks_.emplace_back(
-      Block{std::make_unique_for_overwrite<std::byte[]>(blockSize), blockSize});
+  const std::size_t grown =
+      std::min(kLargestBlock, kFirstBlock << std::min<std::size_t>(blocks_.size(), 9));
+  const std::size_t blockSize = own ? bytes : std::max(bytes, grown);
+  const bool hugePages = !own && blockSize == kLargestBlock;
+  blocks_.reserve(blocks_.size() + 1);
+  auto* start =
+      static_cast<std::byte*>(hugePages ? AllocateHugePages(blockSize) : ::operator new(blockSize));
+  blocks_.push_back(Block{start, blockSize, hugePages});
   held_ += blockSize;
-  std::byte* start = block.memory.get();
 #ifdef KESTRUNE_ARENA_POISONING
   ASAN_POISON_MEMORY_REGION(start, blockSize);
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <vector>
 
 // Under AddressSanitizer the arena marks what it has not handed out, and a gap after each
@@ -28,9 +28,9 @@ namespace kestrune::itunesdb {
 class RecordArena {
  public:
   RecordArena() = default;
-  RecordArena(RecordArena&&) noexcept = default;
-  RecordArena& operator=(RecordArena&&) noexcept = default;
-  ~RecordArena();
+  RecordArena(RecordArena&& other) noexcept { *this = std::move(other); }
+  RecordArena& operator=(RecordArena&& other) noexcept;
+  ~RecordArena() { FreeBlocksFrom(0); }
 
   // Uninitialized memory that stays put until the arena is destroyed. `alignment` is a power
   // of two.
@@ -73,6 +73,7 @@ class RecordArena {
 
  private:
   void* AllocateFromNewBlock(std::size_t bytes);
+  void FreeBlocksFrom(std::size_t first) noexcept;
 
 #ifdef KESTRUNE_ARENA_POISONING
   // Wide enough that a read starting some way past a record's end still lands in it, a
@@ -86,11 +87,13 @@ class RecordArena {
 #endif
 
   static constexpr std::size_t kFirstBlock = std::size_t{1} << 12;
-  static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+  // Blocks of the largest size are huge pages: a large tree then costs few page faults.
+  static constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
 
   struct Block {
-    std::unique_ptr<std::byte[]> memory;
+    std::byte* memory = nullptr;
     std::size_t size = 0;
+    bool hugePages = false;
   };
   std::vector<Block> blocks_;
   std::byte* next_ = nullptr;
