@@ -60,6 +60,10 @@ TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
   } catch (const std::exception& error) {
     result.outcome = CopyOutcome::kFailed;
     result.reason = error.what();
+  } catch (...) {
+    // Foreign code may throw anything; the track failed all the same.
+    result.outcome = CopyOutcome::kFailed;
+    result.reason = "an unexpected error";
   }
   return result;
 }
@@ -93,7 +97,7 @@ void ExportTracks(const std::vector<Track>& tracks, const std::u16string& output
       SyncToItunes(report.copiedFiles, playlists, display, context.sync);
     }
     ShowProgress(display, kFinishedTitle, report.total, report.total, kDoneItem);
-  } catch (const std::exception&) {
+  } catch (...) {
     // Whatever failed, the panel must reach Finish so that the user can close it.
   }
   display.ShowFinish();
@@ -112,8 +116,8 @@ void RunExport(const TrackLibrary* library, ExportContext& context, ExportReport
       return;
     }
     ExportTracks(tracks, outputFolder, library->playlists(), context, report);
-  } catch (const std::exception&) {
-    // Nothing may escape the worker thread.
+  } catch (...) {
+    // Nothing may escape the worker thread: it would end the process.
   }
 }
 

@@ -225,6 +225,31 @@ TEST_F(ExportJobTest, AnUnwritableTargetFailsEveryCopyButTheJobFinishes) {
   EXPECT_EQ(Progress().back(), "progress Finished 2 of 2......|365|Done!");
 }
 
+TEST_F(ExportJobTest, AnythingThrownDuringACopyFailsThatTrackOnlyAndSaysSo) {
+  MakeDevice(3);
+  files_.beforeCopy = [](int copy) {
+    if (copy == 2) throw 42;  // not derived from std::exception
+  };
+  ExportReport report;
+  EXPECT_NO_THROW(report = Run());
+  ASSERT_EQ(report.results.size(), 3u);
+  EXPECT_EQ(report.results[1].outcome, CopyOutcome::kFailed);
+  EXPECT_EQ(report.results[1].reason, "an unexpected error");
+  EXPECT_EQ(report.results[2].outcome, CopyOutcome::kCopied);
+  EXPECT_EQ(display_.calls.back(), "finish");
+}
+
+TEST_F(ExportJobTest, AnythingThrownByTheDisplayStillEndsTheJobOnItsThread) {
+  MakeDevice(2);
+  display_.onProgress = [](const ProgressView& progress) {
+    if (progress.titleLine.starts_with(u"Successfully")) throw 42;
+  };
+  ExportReport report;
+  StartExport(&*library_, context_, report).join();  // would end the process if it escaped
+  EXPECT_EQ(display_.calls.back(), "finish");
+  EXPECT_EQ(report.results.size(), 2u);
+}
+
 #ifndef _WIN32
 TEST_F(ExportJobTest, ADiskThatFillsUpLeavesNoPartialFile) {
   std::vector<mkipod::TrackDescription> tracks = {test::SimpleTrack(1, u"Track 1"),
