@@ -28,7 +28,7 @@ TEST_F(SystemFilesTest, CopiesExactBytesAndReplacesAnOlderFile) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<unsigned char>(i * 7 + i / 4096);
   test::WriteBytes(folder_ / "source.bin", bytes);
-  ASSERT_TRUE(files_->CreateFolderPath(folder_ / "a" / "b" / "c"));
+  ASSERT_FALSE(files_->CreateFolderPath(folder_ / "a" / "b" / "c"));
   const auto target = folder_ / "a" / "b" / "c" / "copy.bin";
   test::WriteBytes(target, {1, 2, 3});
   ASSERT_FALSE(files_->CopyFileReplacing(folder_ / "source.bin", target));
@@ -54,7 +54,7 @@ TEST_F(SystemFilesTest, AFailedCopyLeavesNothingBehind) {
   EXPECT_TRUE(files_->CopyFileReplacing(folder_ / "missing.bin", folder_ / "out" / "copy.bin"));
   EXPECT_EQ(Entries(folder_ / "out"), std::vector<std::string>{"taken"});
   // A file standing where a folder should be.
-  EXPECT_FALSE(files_->CreateFolderPath(folder_ / "source.bin" / "sub"));
+  EXPECT_EQ(files_->CreateFolderPath(folder_ / "source.bin" / "sub"), std::errc::not_a_directory);
 }
 
 TEST_F(SystemFilesTest, MakesAReadOnlyCopyWritable) {

@@ -17,7 +17,7 @@ class ObservedFiles : public platform::Files {
   std::uint64_t FileSizeOf(const std::filesystem::path& path) const override {
     return real_->FileSizeOf(path);
   }
-  bool CreateFolderPath(const std::filesystem::path& path) override {
+  std::error_code CreateFolderPath(const std::filesystem::path& path) override {
     return real_->CreateFolderPath(path);
   }
   std::error_code CopyFileReplacing(const std::filesystem::path& source,
@@ -25,6 +25,9 @@ class ObservedFiles : public platform::Files {
     ++copies;
     if (beforeCopy) beforeCopy(copies);
     return real_->CopyFileReplacing(source, target);
+  }
+  void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) override {
+    real_->RemoveStaleTemporaryFiles(folder);
   }
   void SetNormalAttributes(const std::filesystem::path& path) override {
     real_->SetNormalAttributes(path);
