@@ -151,6 +151,7 @@ class PosixFiles : public Files {
     }
     // Held until the file is closed: a sweep of another process sees that the copy is alive.
     ::flock(out.get(), LOCK_EX | LOCK_NB);
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     std::error_code error = CopyContents(in.get(), out.get());
     const std::error_code closeError = out.Close();
     if (!error) error = closeError;
@@ -180,10 +181,12 @@ class PosixFiles : public Files {
   }
 
   void SetNormalAttributes(const std::filesystem::path& path) override {
-    std::error_code ignored;
-    std::filesystem::permissions(
-        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-        std::filesystem::perm_options::add, ignored);
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return;
+    // A fresh copy is writable already; changing its mode anyway would cost a metadata write per
+    // file, which a large export notices.
+    const mode_t wanted = status.st_mode | S_IRUSR | S_IWUSR;
+    if (wanted != status.st_mode) ::chmod(path.c_str(), wanted & 07777);
   }
 };
 
