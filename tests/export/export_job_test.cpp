@@ -298,6 +298,8 @@ TEST_F(ExportJobTest, ATrackOfSizeZeroIsKnownByItsDeviceFilesSize) {
   EXPECT_FALSE(std::filesystem::exists(Out("Dup[0].wav")));
 }
 
+#ifndef _WIN32
+// Windows keeps such names off its own disks, so the device is made where it can hold them.
 TEST_F(ExportJobTest, AnExtensionFromTheDeviceIsCleanedLikeANameOrDropped) {
   std::vector<mkipod::TrackDescription> tracks = {test::SimpleTrack(1, u"Odd"),
                                                   test::SimpleTrack(2, u"Bare")};
@@ -310,6 +312,8 @@ TEST_F(ExportJobTest, AnExtensionFromTheDeviceIsCleanedLikeANameOrDropped) {
   EXPECT_EQ(report.results[1].target, TextFromPath(Out("Bare")));
   EXPECT_EQ(report.results[1].outcome, CopyOutcome::kCopied);
 }
+
+#endif
 
 TEST_F(ExportJobTest, FailedCopiesAreNotCountedAsExported) {
   MakeDevice(2);

@@ -64,7 +64,11 @@ TEST_F(SystemFilesTest, AFailedCopyLeavesNothingBehind) {
   EXPECT_TRUE(files_->CopyFileReplacing(folder_ / "missing.bin", folder_ / "out" / "copy.bin"));
   EXPECT_EQ(Entries(folder_ / "out"), std::vector<std::string>{"taken"});
   // A file standing where a folder should be.
-  EXPECT_EQ(files_->CreateFolderPath(folder_ / "source.bin" / "sub"), std::errc::not_a_directory);
+  const std::error_code folderError = files_->CreateFolderPath(folder_ / "source.bin" / "sub");
+  EXPECT_TRUE(folderError);
+#ifndef _WIN32
+  EXPECT_EQ(folderError, std::errc::not_a_directory);
+#endif
 }
 
 TEST_F(SystemFilesTest, MakesAReadOnlyCopyWritable) {
