@@ -48,7 +48,7 @@ std::string MissingReason(const Track& track) {
 std::string CopyFailure(std::error_code error, const std::filesystem::path& folder,
                         platform::Files& files) {
   if (const std::error_code folderError = files.CreateFolderPath(folder)) {
-    return "cannot make the folder " + EncodeUtf8(TextFromPath(folder)) + ": " +
+    return "cannot make the folder " + EncodeFileNameBytes(TextFromPath(folder)) + ": " +
            folderError.message();
   }
   return error.message();

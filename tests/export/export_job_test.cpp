@@ -325,6 +325,17 @@ TEST_F(ExportJobTest, FailedCopiesAreNotCountedAsExported) {
   EXPECT_THAT(report.results[0].reason, ::testing::StartsWith("cannot make the folder "));
 }
 
+TEST_F(ExportJobTest, AFolderRefusedForLackOfPermissionIsNamedAsTheCause) {
+  MakeDevice(1);
+  display_.organized = true;
+  files_.folderError = std::make_error_code(std::errc::permission_denied);
+  const ExportReport report = Run();
+  ASSERT_EQ(report.results.size(), 1u);
+  EXPECT_EQ(report.results[0].reason,
+            "cannot make the folder " + EncodeFileNameBytes(TextFromPath(Out("Artist") / "Album")) +
+                ": " + std::make_error_code(std::errc::permission_denied).message());
+}
+
 TEST_F(ExportJobTest, StaleTemporaryFilesOfKilledCopiesAreRemovedFromTheFoldersWritten) {
   MakeDevice(1);
   std::filesystem::create_directories(folder_ / "out");
