@@ -1,6 +1,6 @@
 // Throughput of the export job against cp -r of the same files, measured in the same run:
 // 1,000 files of 1 MB each from a device folder to an output folder on the same disk. The target
-// (at least 0.9 of cp's throughput) is for the flat export, which like cp makes a handful of
+// (at least cp's throughput) is for the flat export, which like cp makes a handful of
 // folders; the organized one, which makes an artist and album folder for nearly every file of
 // this device (about 1,000 folders against cp's 51), is measured beside it, and so is cp -r of an
 // organized copy of the same files, which has as many folders.
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     const double copyTreeRate = megabytes / Median(copyTreeSeconds);
     const double flatRate = megabytes / Median(flatSeconds);
     const double organizedRate = megabytes / Median(organizedSeconds);
-    std::printf("median MB/s: cp -r %.0f, export flat %.0f: ratio %.2f (target at least 0.90)\n",
+    std::printf("median MB/s: cp -r %.0f, export flat %.0f: ratio %.2f (target at least 1.00)\n",
                 copyRate, flatRate, flatRate / copyRate);
     std::printf(
         "median MB/s: cp -r of the organized tree %.0f, export organized %.0f: ratio %.2f\n",

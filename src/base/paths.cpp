@@ -8,7 +8,7 @@ std::filesystem::path PathFromText(std::u16string_view text) {
 #ifdef _WIN32
   return std::filesystem::path(std::wstring(text.begin(), text.end()));
 #else
-  return std::filesystem::path(EncodeUtf8(text));
+  return std::filesystem::path(EncodeFileNameBytes(text));
 #endif
 }
 
@@ -17,7 +17,7 @@ std::u16string TextFromPath(const std::filesystem::path& path) {
   const std::wstring& wide = path.native();
   return std::u16string(wide.begin(), wide.end());
 #else
-  return DecodeUtf8(path.native());
+  return DecodeFileNameBytes(path.native());
 #endif
 }
 

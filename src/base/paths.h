@@ -24,8 +24,9 @@ inline bool IsPathSeparator(char16_t unit) {
 #endif
 }
 
-// Paths are made from UTF-16 program text: wide on Windows; on Linux the UTF-8 form that
-// EncodeUtf8 gives, so a lone surrogate in a device's text still names one file.
+// Paths are made from UTF-16 program text: wide on Windows; on Linux bytes, as
+// EncodeFileNameBytes and DecodeFileNameBytes give them, so that a path that is not UTF-8 (from
+// the command line, or listed from a folder) names the same file after a trip through text.
 std::filesystem::path PathFromText(std::u16string_view text);
 std::u16string TextFromPath(const std::filesystem::path& path);
 

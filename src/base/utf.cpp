@@ -83,7 +83,12 @@ std::string EncodeUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string DecodeUtf8(std::string_view bytes) {
+namespace {
+
+// What a decoder does with a byte that begins no valid sequence.
+enum class Malformed { kReplace, kEscape };
+
+std::u16string Decode(std::string_view bytes, Malformed malformed) {
   std::u16string out;
   out.reserve(bytes.size());
   const std::size_t size = bytes.size();
@@ -122,13 +127,43 @@ std::u16string DecodeUtf8(std::string_view bytes) {
         value = (value << 6) | (next & 0x3F);
       }
     }
+    // Escaped bytes must come back as themselves: a surrogate's three-byte form is then no
+    // character, or its bytes and the escapes of the same bytes would read alike.
+    if (valid && malformed == Malformed::kEscape && value >= 0xD800 && value <= 0xDFFF)
+      valid = false;
     if (!valid || value < minimum || value > 0x10FFFF) {
-      out.push_back(u'\uFFFD');
+      out.push_back(malformed == Malformed::kEscape ? static_cast<char16_t>(0xDC00 + lead)
+                                                    : u'\uFFFD');
       ++i;
       continue;
     }
     AppendUtf16(out, value);
     i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string DecodeUtf8(std::string_view bytes) { return Decode(bytes, Malformed::kReplace); }
+
+std::u16string DecodeFileNameBytes(std::string_view bytes) {
+  return Decode(bytes, Malformed::kEscape);
+}
+
+std::string EncodeFileNameBytes(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      const char32_t low = text[++i];
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+      out.push_back(static_cast<char>(unit - 0xDC00));  // an escaped byte
+    } else {
+      AppendUtf8(out, unit);
+    }
   }
   return out;
 }

@@ -15,6 +15,13 @@ std::string EncodeUtf8(std::u16string_view text);
 // U+10FFFF) becomes one U+FFFD per offending byte.
 std::u16string DecodeUtf8(std::string_view bytes);
 
+// File names on Linux are bytes that need not be UTF-8. DecodeFileNameBytes reads each valid UTF-8
+// sequence as its character and every other byte B (0x80 or more) as the lone surrogate unit
+// 0xDC00 + B; EncodeFileNameBytes writes such a unit back as the byte B and everything else as
+// EncodeUtf8 does. So any byte string decoded and encoded again is the same bytes.
+std::u16string DecodeFileNameBytes(std::string_view bytes);
+std::string EncodeFileNameBytes(std::u16string_view text);
+
 // Appends a code point (at most U+10FFFF) as one UTF-16 unit or a surrogate pair.
 void AppendUtf16(std::u16string& out, char32_t codePoint);
 

@@ -63,15 +63,16 @@ platform::MediaInfoLookup DescribeCopies(const TrackLibrary& library, const Expo
   };
 }
 
-int PrintSummary(const ExportReport& report, const std::u16string& outputFolder, bool playlists,
-                 std::ostream& out) {
+int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
+                 const platform::FolderLibrary* playlists, std::ostream& out, std::ostream& err) {
   std::size_t copied = 0, present = 0, failed = 0;
   for (const TrackResult& result : report.results) {
     if (result.outcome == CopyOutcome::kCopied) ++copied;
     if (result.outcome == CopyOutcome::kAlreadyPresent) ++present;
     if (result.outcome == CopyOutcome::kFailed) ++failed;
   }
-  out << "exported to " << EncodeUtf8(outputFolder) << '\n';
+  // The folder's own bytes, as given: they need not be UTF-8.
+  out << "exported to " << EncodeFileNameBytes(outputFolder) << '\n';
   out << "copied " << copied << ", already present " << present << ", failed " << failed << '\n';
   for (const TrackResult& result : report.results) {
     if (result.outcome == CopyOutcome::kFailed) {
@@ -80,11 +81,20 @@ int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
     }
   }
   if (report.results.size() < report.total) {
-    out << "stopped after " << report.results.size() << " of " << report.total << " tracks\n";
+    out << "stopped on request after " << report.results.size() << " of " << report.total
+        << " tracks; " << report.total - report.results.size() << " not exported\n";
   }
-  if (playlists)
-    out << "playlists in " << EncodeUtf8(outputFolder + kPathSeparator + u"Playlists") << '\n';
-  const bool complete = failed == 0 && report.results.size() == report.total;
+  bool playlistsWritten = true;
+  if (playlists) {
+    for (const std::string& problem : playlists->problems()) {
+      err << "kestrune-cli: " << problem << '\n';
+      playlistsWritten = false;
+    }
+    if (playlistsWritten)
+      out << "playlists in " << EncodeFileNameBytes(outputFolder + kPathSeparator + u"Playlists")
+          << '\n';
+  }
+  const bool complete = failed == 0 && report.results.size() == report.total && playlistsWritten;
   return complete ? kExitOk : kExitIncomplete;
 }
 
@@ -139,7 +149,7 @@ int RunExportCommand(const Options& options, const platform::Drives& drives,
     return kExitNoDevice;
   }
   if (!report.started) return kExitIncomplete;
-  return PrintSummary(report, outputFolder, options.playlistsM3u, out);
+  return PrintSummary(report, outputFolder, options.playlistsM3u ? &playlists : nullptr, out, err);
 }
 
 }  // namespace kestrune::cli

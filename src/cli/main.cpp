@@ -1,3 +1,4 @@
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -20,12 +21,20 @@
 namespace {
 
 kestrune::StopRequest stopRequest;
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Ctrl+C stops the export after the file being copied, as the Terminate button does; a second
-// one ends the program at once.
-extern "C" void OnInterrupt(int) {
-  stopRequest.Raise();
-  std::signal(SIGINT, SIG_DFL);
+// Ctrl+C stops the export after the file being copied, as the Terminate button does. A second
+// one, or a request to terminate, ends the program at once, without leaving the half-written
+// temporary file of the copy under way behind.
+extern "C" void OnSignal(int number) {
+  if (number == SIGINT && !interrupted.exchange(true)) {
+    stopRequest.Raise();
+    return;
+  }
+  kestrune::platform::RemoveCopyInProgress();
+  std::signal(number, SIG_DFL);
+  std::raise(number);
 }
 
 int RunExport(const kestrune::cli::Options& options, const kestrune::platform::Drives& drives) {
@@ -39,7 +48,8 @@ int RunExport(const kestrune::cli::Options& options, const kestrune::platform::D
                                      stopRequest,
                                      platform::StandardOutputIsTerminal(),
                                      platform::TerminalColumns()};
-  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   return cli::RunExportCommand(options, drives, environment, std::cout, std::cerr);
 }
 

@@ -1,6 +1,7 @@
 #include "cli/terminal_display.h"
 
 #include "base/utf.h"
+#include "export/library_sync.h"
 
 namespace kestrune::cli {
 namespace {
@@ -12,7 +13,8 @@ std::u16string OneLine(std::u16string_view text) {
   std::u16string line;
   for (char16_t unit : text) {
     if (unit == u'\r') continue;
-    line += unit < u' ' ? u' ' : unit;
+    // C0 and C1 controls alike: a terminal would act on them.
+    line += unit < u' ' || (unit >= 0x7F && unit <= 0x9F) ? u' ' : unit;
   }
   return line;
 }
@@ -32,6 +34,9 @@ bool TerminalDisplay::IsTicked(ExportOption option) {
 }
 
 void TerminalDisplay::ShowMessage(std::u16string_view text, std::u16string_view title) {
+  // The command line's library is a folder of playlists, not the desktop program this message
+  // names; what kept the folder from being written is reported with its cause after the job.
+  if (title == kLibraryMissingTitle) return;
   if (lineOpen_) out_ << '\n' << std::flush;
   lineOpen_ = false;
   err_ << "kestrune-cli: " << EncodeUtf8(OneLine(title)) << ": " << EncodeUtf8(OneLine(text))

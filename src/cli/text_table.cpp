@@ -25,12 +25,37 @@ std::u16string Fit(const std::u16string& text, std::size_t width) {
   return cut + u"\u2026";
 }
 
+// A terminal acts on control characters (ESC begins its commands, a line break ends the row):
+// in a cell they are shown as JSON writes them.
+std::u16string Visible(const std::u16string& text) {
+  std::u16string shown;
+  for (char16_t unit : text) {
+    const bool control = unit < u' ' || (unit >= 0x7F && unit <= 0x9F);
+    if (!control) {
+      shown += unit;
+    } else if (unit == u'\n') {
+      shown += u"\\n";
+    } else if (unit == u'\r') {
+      shown += u"\\r";
+    } else if (unit == u'\t') {
+      shown += u"\\t";
+    } else {
+      static constexpr char16_t kHex[] = u"0123456789abcdef";
+      shown += u"\\u00";
+      shown += kHex[unit >> 4];
+      shown += kHex[unit & 0xF];
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 TextTable::TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
 void TextTable::AddRow(std::vector<std::u16string> cells) {
   cells.resize(columns_.size());
+  for (std::u16string& cell : cells) cell = Visible(cell);
   rows_.push_back(std::move(cells));
 }
 

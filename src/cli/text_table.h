@@ -8,7 +8,8 @@
 namespace kestrune::cli {
 
 // A plain-text table: columns padded to their widest cell (up to a limit, longer cells cut with
-// "…"), numbers right-aligned.
+// "…"), numbers right-aligned. Control characters in cells are shown escaped ("\n", "\u001b"),
+// never sent to the terminal.
 class TextTable {
  public:
   struct Column {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/paths.h"
+#include "base/utf.h"
 #include "export/naming.h"
 #include "library/device_files.h"
 
@@ -33,33 +34,71 @@ bool ValidateExport(bool libraryLoaded, std::size_t count, std::u16string_view o
   return true;
 }
 
+namespace {
+
+// Why a track's file could not be had: a permission problem is not an absence.
+std::string MissingReason(const Track& track) {
+  std::error_code error;
+  (void)std::filesystem::status(PathFromText(track.devicePath), error);
+  if (error == std::errc::permission_denied) return "no permission to read the file on the device";
+  return "the file is missing on the device";
+}
+
+// A copy into a folder that could not be made fails for that reason, not for the missing folder.
+std::string CopyFailure(std::error_code error, const std::filesystem::path& folder,
+                        platform::Files& files) {
+  if (const std::error_code folderError = files.CreateFolderPath(folder)) {
+    return "cannot make the folder " + EncodeFileNameBytes(TextFromPath(folder)) + ": " +
+           folderError.message();
+  }
+  return error.message();
+}
+
+}  // namespace
+
 TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
-                         ExportContext& context, CopiedFiles& copiedFiles) {
+                         ExportContext& context, CopiedFiles& copiedFiles, JobTargets& job) {
   TrackResult result{track.trackId, track.title, {}, CopyOutcome::kFailed, {}};
   try {
-    const std::u16string extension = ExtensionOf(track.devicePath);
+    const std::u16string extension = CleanExtension(ExtensionOf(track.devicePath));
+    // A database size of 0 says nothing: the device file's own size tells an earlier copy.
+    std::optional<std::filesystem::path> source;
+    std::uint64_t deviceFileSize = 0;
+    if (track.fileSize == 0) {
+      source = LocateTrackFile(track);
+      if (source) deviceFileSize = context.files.FileSizeOf(*source);
+    }
     bool present = false;
     const bool organized = context.display.IsTicked(ExportOption::kOrganized);
-    result.target =
-        TargetPathFor(track, extension, outputFolder, organized, context.files, present);
+    result.target = TargetPathFor(track, extension, outputFolder, organized, context.files, present,
+                                  &job.claimed, deviceFileSize);
     const std::filesystem::path target = PathFromText(result.target);
+    const std::filesystem::path folder = target.parent_path();
+    if (job.swept.insert(folder).second) context.files.RemoveStaleTemporaryFiles(folder);
     if (present) {
       result.outcome = CopyOutcome::kAlreadyPresent;
-    } else if (const std::optional<std::filesystem::path> source = LocateTrackFile(track);
-               !source) {
-      result.reason = "the file is missing on the device";
-    } else if (const std::error_code error = context.files.CopyFileReplacing(*source, target)) {
-      result.reason = error.message();
     } else {
-      result.outcome = CopyOutcome::kCopied;
+      if (!source && track.fileSize != 0) source = LocateTrackFile(track);
+      if (!source) {
+        result.reason = MissingReason(track);
+      } else if (const std::error_code error = context.files.CopyFileReplacing(*source, target)) {
+        result.reason = CopyFailure(error, folder, context.files);
+      } else {
+        result.outcome = CopyOutcome::kCopied;
+      }
     }
     if (result.outcome != CopyOutcome::kFailed) {
       context.files.SetNormalAttributes(target);
       copiedFiles[track.trackId] = result.target;
+      job.claimed.Claim(result.target, track.trackId);
     }
   } catch (const std::exception& error) {
     result.outcome = CopyOutcome::kFailed;
     result.reason = error.what();
+  } catch (...) {
+    // Foreign code may throw anything; the track failed all the same.
+    result.outcome = CopyOutcome::kFailed;
+    result.reason = "an unexpected error";
   }
   return result;
 }
@@ -68,13 +107,17 @@ std::uint32_t CopyAll(const std::vector<Track>& tracks, const std::u16string& ou
                       ExportContext& context, ExportReport& report) {
   const auto total = static_cast<std::uint32_t>(tracks.size());
   std::uint32_t done = 0;
+  std::uint32_t there = 0;
+  JobTargets job;
   for (const Track& track : tracks) {
     ++done;
     ShowProgress(context.display, kExportingTitle, done, total, track.title);
-    report.results.push_back(CopyOneTrack(track, outputFolder, context, report.copiedFiles));
+    report.results.push_back(CopyOneTrack(track, outputFolder, context, report.copiedFiles, job));
+    if (report.results.back().outcome != CopyOutcome::kFailed) ++there;
     if (context.stop.Take()) break;
   }
-  ShowProgress(context.display, kExportedTitle, done, total, u"");
+  // Only tracks whose copies are there count as exported: failures are no success.
+  ShowProgress(context.display, kExportedTitle, there, total, u"");
   return done;
 }
 
@@ -93,7 +136,7 @@ void ExportTracks(const std::vector<Track>& tracks, const std::u16string& output
       SyncToItunes(report.copiedFiles, playlists, display, context.sync);
     }
     ShowProgress(display, kFinishedTitle, report.total, report.total, kDoneItem);
-  } catch (const std::exception&) {
+  } catch (...) {
     // Whatever failed, the panel must reach Finish so that the user can close it.
   }
   display.ShowFinish();
@@ -112,8 +155,8 @@ void RunExport(const TrackLibrary* library, ExportContext& context, ExportReport
       return;
     }
     ExportTracks(tracks, outputFolder, library->playlists(), context, report);
-  } catch (const std::exception&) {
-    // Nothing may escape the worker thread.
+  } catch (...) {
+    // Nothing may escape the worker thread: it would end the process.
   }
 }
 

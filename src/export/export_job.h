@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "export/export_display.h"
 #include "export/library_sync.h"
+#include "export/naming.h"
 #include "library/track_library.h"
 #include "platform/files.h"
 
@@ -70,12 +73,20 @@ struct ExportContext {
 bool ValidateExport(bool libraryLoaded, std::size_t count, std::u16string_view outputFolder,
                     ExportDisplay& display);
 
-// Copies one track to its target unless an earlier copy is there, and records the copy.
+// What one job carries from track to track.
+struct JobTargets {
+  ClaimedTargets claimed;                 // the targets given to its tracks
+  std::set<std::filesystem::path> swept;  // folders cleared of stale temporary files
+};
+
+// Copies one track to its target unless an earlier copy is there, and records the copy. The first
+// time the job writes into a folder, temporary files that killed copies left there are removed.
 TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
-                         ExportContext& context, CopiedFiles& copiedFiles);
+                         ExportContext& context, CopiedFiles& copiedFiles, JobTargets& job);
 
 // Copies the tracks in order with progress before each, stopping between two files on request.
-// Gives how many tracks were handled, the stopped one included.
+// The closing line counts the tracks whose copies are there. Gives how many tracks were handled,
+// the stopped one included.
 std::uint32_t CopyAll(const std::vector<Track>& tracks, const std::u16string& outputFolder,
                       ExportContext& context, ExportReport& report);
 

@@ -96,8 +96,8 @@ void SyncToItunes(CopiedFiles& copiedFiles, const std::vector<Playlist>& playlis
     }
     AddToLibrary(*created.application, copiedFiles, display, context.clock);
     RebuildPlaylists(*created.application, copiedFiles, playlists, display);
-  } catch (const std::exception&) {
-    // The copies stay; the job goes on to its end.
+  } catch (...) {
+    // Whatever the automation throws, the copies stay and the job goes on to its end.
   }
 }
 

@@ -29,7 +29,8 @@ std::u16string SanitizeName(std::u16string text) {
   TrimSpaces(text);
   if (text.empty()) return std::u16string(kUnknownName);
   platform::ReplaceReservedCharacters(text);
-  return platform::MakeNameAcceptable(std::move(text), kUnknownName);
+  platform::ReplaceUnnameableUnits(text);
+  return text;
 }
 
 std::u16string BaseNameFor(std::u16string_view title, std::u16string_view extension) {
@@ -42,11 +43,15 @@ std::u16string BaseNameFor(std::u16string_view title, std::u16string_view extens
 }
 
 std::u16string ArtistFolderName(const Track& track) {
-  return SanitizeName(track.artist.empty() ? std::u16string(kUnknownArtist) : track.artist);
+  return platform::FinishName(
+      SanitizeName(track.artist.empty() ? std::u16string(kUnknownArtist) : track.artist),
+      kUnknownName);
 }
 
 std::u16string AlbumFolderName(const Track& track) {
-  return SanitizeName(track.album.empty() ? std::u16string(kUnknownAlbum) : track.album);
+  return platform::FinishName(
+      SanitizeName(track.album.empty() ? std::u16string(kUnknownAlbum) : track.album),
+      kUnknownName);
 }
 
 std::u16string ExtensionOf(std::u16string_view path) {
@@ -57,9 +62,46 @@ std::u16string ExtensionOf(std::u16string_view path) {
   return std::u16string(path.substr(dot));
 }
 
+std::u16string CleanExtension(std::u16string_view extension) {
+  if (extension.empty() || extension.front() != u'.') return {};
+  std::u16string rest(extension.substr(1));
+  if (rest.size() > kNameLimit) return {};
+  TrimSpaces(rest);
+  if (rest.empty()) return {};
+  platform::ReplaceReservedCharacters(rest);
+  platform::ReplaceUnnameableUnits(rest);
+  return u"." + rest;
+}
+
+std::u16string FileNameFor(std::u16string_view base, std::optional<std::uint64_t> number,
+                           std::u16string_view extension) {
+  std::u16string name(base);
+  if (number) name += u"[" + FormatDecimal(*number) + u"]";
+  name += extension;
+  return platform::FinishName(std::move(name), kUnknownName);
+}
+
+std::u16string ClaimedTargets::Key(std::u16string_view target) {
+  std::u16string key(target);
+  if (platform::kNamesIgnoreCase) {
+    for (char16_t& unit : key) unit = AsciiUpper(unit);
+  }
+  return key;
+}
+
+bool ClaimedTargets::TakenByAnother(std::u16string_view target, std::uint32_t trackId) const {
+  const auto found = owners_.find(Key(target));
+  return found != owners_.end() && found->second != trackId;
+}
+
+void ClaimedTargets::Claim(std::u16string_view target, std::uint32_t trackId) {
+  owners_.emplace(Key(target), trackId);
+}
+
 std::u16string TargetPathFor(const Track& track, std::u16string_view extension,
                              std::u16string_view outputFolder, bool organized,
-                             platform::Files& files, bool& alreadyPresent) {
+                             platform::Files& files, bool& alreadyPresent,
+                             const ClaimedTargets* claimed, std::uint64_t deviceFileSize) {
   const std::u16string base = BaseNameFor(track.title, extension);
   // The separator is added whatever the folder ends with; a doubled one means the same folder.
   std::u16string folder = std::u16string(outputFolder) + kPathSeparator;
@@ -67,15 +109,17 @@ std::u16string TargetPathFor(const Track& track, std::u16string_view extension,
     folder += ArtistFolderName(track) + kPathSeparator + AlbumFolderName(track) + kPathSeparator;
   files.CreateFolderPath(PathFromText(folder));
 
-  std::u16string target = folder + base + std::u16string(extension);
+  const std::uint64_t size = track.fileSize != 0 ? track.fileSize : deviceFileSize;
+  std::u16string target = folder + FileNameFor(base, std::nullopt, extension);
   for (std::uint64_t n = 0;; ++n) {
     const std::filesystem::path candidate = PathFromText(target);
-    if (!files.FileExists(candidate)) break;
-    if (track.fileSize != 0 && files.FileSizeOf(candidate) == track.fileSize) {
+    const bool another = claimed != nullptr && claimed->TakenByAnother(target, track.trackId);
+    if (!another && !files.FileExists(candidate)) break;
+    if (!another && size != 0 && files.FileSizeOf(candidate) == size) {
       alreadyPresent = true;
       break;
     }
-    target = folder + base + u"[" + FormatDecimal(n) + u"]" + std::u16string(extension);
+    target = folder + FileNameFor(base, n, extension);
   }
   return target;
 }

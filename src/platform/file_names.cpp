@@ -38,14 +38,34 @@ bool IsReservedDeviceName(std::u16string_view name) {
   return IsNumberedDevice(stem, u"COM") || IsNumberedDevice(stem, u"LPT");
 }
 
-std::u16string MakeNameAcceptable(std::u16string name, std::u16string_view fallback) {
-  for (char16_t& unit : name) {
-    if (unit < u' ') unit = u'_';
+void ReplaceUnnameableUnits(std::u16string& name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char16_t& unit = name[i];
+    if (unit < u' ' || unit == u'\x7F') {
+      unit = u'_';
+    } else if (!kUnpairedSurrogatesNameable && unit >= 0xD800 && unit <= 0xDFFF) {
+      const bool pair =
+          unit <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF;
+      if (pair) {
+        ++i;
+      } else {
+        unit = u'\uFFFD';
+      }
+    }
   }
+}
+
+std::u16string FinishName(std::u16string name, std::u16string_view fallback) {
   if (IsOnlyDots(name)) return std::u16string(fallback);
   for (auto it = name.rbegin(); it != name.rend() && (*it == u'.' || *it == u' '); ++it) *it = u'_';
+  if (kLeadingDotHides && name.front() == u'.') name.front() = u'_';
   if (kDeviceNamesReserved && IsReservedDeviceName(name)) name.insert(name.begin(), u'_');
   return name;
+}
+
+std::u16string MakeNameAcceptable(std::u16string name, std::u16string_view fallback) {
+  ReplaceUnnameableUnits(name);
+  return FinishName(std::move(name), fallback);
 }
 
 }  // namespace kestrune::platform

@@ -18,8 +18,9 @@ class Files {
   // that a folder never passes for an earlier copy.
   virtual std::uint64_t FileSizeOf(const std::filesystem::path& path) const = 0;
 
-  // Creates the folder and every missing parent; true when the folder is there afterwards.
-  virtual bool CreateFolderPath(const std::filesystem::path& path) = 0;
+  // Creates the folder and every missing parent; no error when the folder is there afterwards,
+  // else why it is not (a file in the way, no permission ...).
+  virtual std::error_code CreateFolderPath(const std::filesystem::path& path) = 0;
 
   // Copies the bytes of `source` to `target`, replacing a file there. The copy is written under a
   // temporary name in the target's folder and renamed into place only once it is whole, so a
@@ -27,8 +28,16 @@ class Files {
   virtual std::error_code CopyFileReplacing(const std::filesystem::path& source,
                                             const std::filesystem::path& target) = 0;
 
+  // Removes the temporary files of copies of this program that ended without cleaning up (the
+  // process was killed) from `folder`. Files of copies still under way, and every other file, stay.
+  virtual void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) = 0;
+
   // Makes the file an ordinary writable one: the device's files are often read-only or hidden.
   virtual void SetNormalAttributes(const std::filesystem::path& path) = 0;
 };
+
+// Removes the temporary file of the copy under way in this process, if any, so that a process
+// about to end on a signal leaves no half-written file. Safe to call from a signal handler.
+void RemoveCopyInProgress();
 
 }  // namespace kestrune::platform

@@ -1,7 +1,9 @@
 #include "platform/folder_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -36,6 +38,14 @@ std::string LineText(std::u16string_view text) {
   }
   return EncodeUtf8(clean);
 }
+
+// The cause of the stream failure just seen, as far as the system told it.
+std::string LastCause() {
+  const int error = errno;
+  return error == 0 ? "the write failed" : std::generic_category().message(error);
+}
+
+std::string Shown(const std::filesystem::path& path) { return EncodeUtf8(TextFromPath(path)); }
 
 std::vector<std::filesystem::path> ListPlaylistFiles(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
@@ -101,7 +111,7 @@ class FolderLibraryPlaylist : public MediaLibraryPlaylist {
 
 class FolderUserPlaylist : public MediaUserPlaylist {
  public:
-  FolderUserPlaylist(const FolderLibrary& library, std::filesystem::path file)
+  FolderUserPlaylist(FolderLibrary& library, std::filesystem::path file)
       : library_(library), file_(std::move(file)) {}
 
   std::optional<AutomationBool> Smart() override { return kAutomationFalse; }
@@ -121,13 +131,35 @@ class FolderUserPlaylist : public MediaUserPlaylist {
 
   std::unique_ptr<MediaOperationStatus> AddFile(std::u16string_view path) override {
     if (path.find_first_of(u"\r\n") != std::u16string_view::npos) return nullptr;
-    const std::string entry = Entry(path);
-    if (!Append(entry)) return nullptr;
+    std::string pathLine;
+    const std::string entry = Entry(path, pathLine);
+    if (!listed_) listed_ = ListedPaths();
+    // Each run of an export adds the same copies again: a playlist lists each once.
+    if (!listed_->contains(pathLine)) {
+      if (!Append(entry)) {
+        library_.problems_.push_back("cannot add to the playlist file " + Shown(file_) + ": " +
+                                     LastCause());
+        return nullptr;
+      }
+      listed_->insert(pathLine);
+    }
     return std::make_unique<DoneOperation>(std::u16string(path));
   }
 
  private:
-  std::string Entry(std::u16string_view path) const {
+  // The path lines the file holds already.
+  std::set<std::string> ListedPaths() const {
+    std::set<std::string> paths;
+    std::ifstream in(file_, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.front() != '#') paths.insert(line);
+    }
+    return paths;
+  }
+
+  std::string Entry(std::u16string_view path, std::string& pathLine) const {
     std::error_code error;
     const std::filesystem::path target =
         std::filesystem::absolute(PathFromText(path), error).lexically_normal();
@@ -145,7 +177,8 @@ class FolderUserPlaylist : public MediaUserPlaylist {
     } else {
       line += "-1," + LineText(TextFromPath(target.stem()));
     }
-    return line + "\n" + EncodeUtf8(TextFromPath(written)) + "\n";
+    pathLine = EncodeUtf8(TextFromPath(written));
+    return line + "\n" + pathLine + "\n";
   }
 
   bool Append(const std::string& entry) const {
@@ -161,21 +194,23 @@ class FolderUserPlaylist : public MediaUserPlaylist {
         if (in.get() != '\n') prefix = "\n";
       }
     }
+    errno = 0;
     std::ofstream out(file_, std::ios::binary | std::ios::app);
     out << prefix << entry;
     out.flush();
     return static_cast<bool>(out);
   }
 
-  const FolderLibrary& library_;
+  FolderLibrary& library_;
   std::filesystem::path file_;
+  std::optional<std::set<std::string>> listed_;
 };
 
 namespace {
 
 class FolderPlaylist : public MediaPlaylist {
  public:
-  FolderPlaylist(const FolderLibrary& library, std::filesystem::path file)
+  FolderPlaylist(FolderLibrary& library, std::filesystem::path file)
       : library_(library), file_(std::move(file)) {}
   std::optional<std::int32_t> Kind() override { return kPlaylistKindUser; }
   std::unique_ptr<MediaUserPlaylist> AsUserPlaylist() override {
@@ -183,13 +218,13 @@ class FolderPlaylist : public MediaPlaylist {
   }
 
  private:
-  const FolderLibrary& library_;
+  FolderLibrary& library_;
   std::filesystem::path file_;
 };
 
 class FolderPlaylists : public MediaPlaylistCollection {
  public:
-  explicit FolderPlaylists(const FolderLibrary& library)
+  explicit FolderPlaylists(FolderLibrary& library)
       : library_(library), files_(ListPlaylistFiles(library.folder())) {}
   std::optional<std::int32_t> Count() override { return static_cast<std::int32_t>(files_.size()); }
   std::unique_ptr<MediaPlaylist> Item(std::int32_t index) override {
@@ -198,19 +233,19 @@ class FolderPlaylists : public MediaPlaylistCollection {
   }
 
  private:
-  const FolderLibrary& library_;
+  FolderLibrary& library_;
   std::vector<std::filesystem::path> files_;
 };
 
 class FolderSource : public MediaSource {
  public:
-  explicit FolderSource(const FolderLibrary& library) : library_(library) {}
+  explicit FolderSource(FolderLibrary& library) : library_(library) {}
   std::unique_ptr<MediaPlaylistCollection> Playlists() override {
     return std::make_unique<FolderPlaylists>(library_);
   }
 
  private:
-  const FolderLibrary& library_;
+  FolderLibrary& library_;
 };
 
 // A file name of the folder that no playlist file has, in any letter case: the cleaned name,
@@ -252,10 +287,15 @@ class FolderApplication : public MediaApplication {
 
   std::unique_ptr<MediaPlaylist> CreatePlaylist(std::u16string_view name) override {
     const std::filesystem::path file = FreePlaylistFile(library_.folder_, name);
+    errno = 0;
     std::ofstream out(file, std::ios::binary);
     out << "#EXTM3U\n" << kNameTag << LineText(name) << "\n";
     out.flush();
-    if (!out) return nullptr;
+    if (!out) {
+      library_.problems_.push_back("cannot write the playlist file " + Shown(file) + ": " +
+                                   LastCause());
+      return nullptr;
+    }
     return std::make_unique<FolderPlaylist>(library_, file);
   }
 
@@ -269,7 +309,13 @@ FolderLibrary::FolderLibrary(std::filesystem::path folder, MediaInfoLookup descr
 CreatedApplication FolderLibrary::CreateApplication(std::u16string_view) {
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  if (!std::filesystem::is_directory(folder_, error)) return {error ? error.value() : 1, nullptr};
+  if (!error && !std::filesystem::is_directory(folder_, error) && !error)
+    error = std::make_error_code(std::errc::not_a_directory);
+  if (error) {
+    problems_.push_back("cannot make the playlist folder " + Shown(folder_) + ": " +
+                        error.message());
+    return {error.value(), nullptr};
+  }
   return {0, std::make_unique<FolderApplication>(*this)};
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ using MediaInfoLookup = std::function<std::optional<MediaInfo>(std::u16string_vi
 // user playlist is an M3U8 file of the folder (UTF-8, "#EXTM3U", a "#PLAYLIST:" line with its
 // name, then "#EXTINF:" length and "artist - title" before each path, written relative to the
 // playlist). Existing playlist files are listed whatever the case of their extension and are
-// only ever appended to, never truncated.
+// only ever appended to, never truncated; a path a playlist already lists is not added again.
+// What could not be written is kept in `problems`, since the automation's answers cannot say why.
 class FolderLibrary : public MediaLibraryAutomation {
  public:
   explicit FolderLibrary(std::filesystem::path folder, MediaInfoLookup describe = {});
@@ -35,6 +37,9 @@ class FolderLibrary : public MediaLibraryAutomation {
   const std::filesystem::path& folder() const { return folder_; }
   // The files added to the library, each once, in the order first added.
   const std::vector<std::u16string>& libraryFiles() const { return libraryFiles_; }
+  // What could not be written, each with its cause, in order ("cannot write the playlist
+  // file ...: No space left on device").
+  const std::vector<std::string>& problems() const { return problems_; }
 
  private:
   friend class FolderApplication;
@@ -43,6 +48,7 @@ class FolderLibrary : public MediaLibraryAutomation {
   std::filesystem::path folder_;
   MediaInfoLookup describe_;
   std::vector<std::u16string> libraryFiles_;
+  std::vector<std::string> problems_;
 };
 
 }  // namespace kestrune::platform

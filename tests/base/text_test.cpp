@@ -44,9 +44,12 @@ TEST(Paths, CarryEveryUtf16TextThroughAPath) {
   const std::u16string name = u"Caf\u00E9 \U0001F3B5";
   EXPECT_EQ(TextFromPath(PathFromText(name)), name);
 #ifndef _WIN32
-  // A lone surrogate from a device's database still names one file.
+  // A lone surrogate from a device's database still names one file, in its three-byte form.
   const std::u16string lone{u'a', 0xD800};
-  EXPECT_EQ(TextFromPath(PathFromText(lone)), lone);
+  EXPECT_EQ(PathFromText(lone).native(), "a\xED\xA0\x80");
+  // A path that is not UTF-8 (a Latin-1 folder given on the command line) keeps its bytes.
+  const std::string latin1 = "caf\xE9 \xED\xA0\x80";
+  EXPECT_EQ(PathFromText(TextFromPath(latin1)).native(), latin1);
 #endif
 }
 

@@ -49,6 +49,38 @@ TEST(DecodeUtf8, ReplacesEachMalformedByte) {
   EXPECT_EQ(DecodeUtf8("\xFF"), u"\uFFFD");
 }
 
+TEST(FileNameBytes, AnyBytesComeBackAsTheyWere) {
+  const std::string names[] = {"plain",
+                               "caf\xC3\xA9",
+                               "latin1 caf\xE9",
+                               "\xFF\xFE",
+                               "\xED\xA0\x80 surrogate form",
+                               "\xED\xB2\x80",
+                               "\xF0\x9F\x8E",
+                               "\xC0\xAF",
+                               std::string(1, '\0'),
+                               ""};
+  for (const std::string& name : names)
+    EXPECT_EQ(EncodeFileNameBytes(DecodeFileNameBytes(name)), name);
+  // Every pair of bytes, so that each lead byte meets each follower.
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string name{static_cast<char>(first), static_cast<char>(second), 'x'};
+      ASSERT_EQ(EncodeFileNameBytes(DecodeFileNameBytes(name)), name) << first << ' ' << second;
+    }
+  }
+}
+
+TEST(FileNameBytes, ValidUtf8IsItsTextAndOtherBytesAreLoneSurrogates) {
+  EXPECT_EQ(DecodeFileNameBytes("caf\xC3\xA9 \xF0\x9F\x8E\xB5"), u"caf\u00E9 \U0001F3B5");
+  EXPECT_EQ(DecodeFileNameBytes("out\xFF"), (std::u16string{u'o', u'u', u't', 0xDCFF}));
+  EXPECT_EQ(DecodeFileNameBytes("\xED\xA0\x80"), (std::u16string{0xDCED, 0xDCA0, 0xDC80}));
+  EXPECT_EQ(EncodeFileNameBytes(u"caf\u00E9"), "caf\xC3\xA9");
+  // Other lone surrogates keep the form EncodeUtf8 gives them; a pair stays a pair.
+  EXPECT_EQ(EncodeFileNameBytes(std::u16string{0xD800}), "\xED\xA0\x80");
+  EXPECT_EQ(EncodeFileNameBytes(std::u16string{0xD83C, 0xDCB5}), "\xF0\x9F\x82\xB5");
+}
+
 TEST(DecodeUtf16Le, IgnoresAnOddLastByte) {
   const unsigned char bytes[] = {'H', 0, 'i', 0, 0x3C, 0xD8, 'x'};
   EXPECT_EQ(DecodeUtf16Le(bytes, 7), (std::u16string{u'H', u'i', 0xD83C}));

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/json_writer.h"
+#include "cli/text_table.h"
 #include "platform/folder_drives.h"
 #include "support/devices.h"
 #include "support/temp_folder.h"
@@ -82,6 +83,18 @@ TEST_F(CommandsTest, ListsATableWithASummary) {
   EXPECT_THAT(out_.str(), HasSubstr("ID  TITLE"));
   EXPECT_THAT(out_.str(), HasSubstr("playlist 1: \"Solo\", 1 tracks"));
   EXPECT_THAT(out_.str(), HasSubstr(": 2 tracks, 2 playlists, 0:01:45, 305 bytes"));
+}
+
+TEST(TextTable, ShowsControlCharactersEscapedSoTheTerminalNeverActsOnThem) {
+  TextTable table({{u"ID", true}, {u"ARTIST", false, 64}});
+  table.AddRow({u"78", u"\x1B]0;pwned\x07\x1B[2J"});
+  table.AddRow({u"79", u"Line\nBreak\t\u009B\x7F"});
+  std::ostringstream out;
+  table.Print(out);
+  EXPECT_EQ(out.str(),
+            "ID  ARTIST\n"
+            "78  \\u001b]0;pwned\\u0007\\u001b[2J\n"
+            "79  Line\\nBreak\\t\\u009b\\u007f\n");
 }
 
 TEST_F(CommandsTest, NoDeviceExitsWithTwoAndOneLine) {

@@ -79,8 +79,8 @@ TEST_F(ExportCommandTest, SearchesLikeTheWindowAndUsesTheStoredOptions) {
 TEST_F(ExportCommandTest, AnInterruptStopsAfterTheCurrentFile) {
   EXPECT_EQ(Export({u"--out", Out(), u"--all"}, 2), kExitIncomplete);
   EXPECT_THAT(out_.str(), HasSubstr("Successfully exported 2 of 3......\n"));
-  EXPECT_THAT(out_.str(),
-              HasSubstr("copied 2, already present 0, failed 0\nstopped after 2 of 3 tracks\n"));
+  EXPECT_THAT(out_.str(), HasSubstr("copied 2, already present 0, failed 0\n"
+                                    "stopped on request after 2 of 3 tracks; 1 not exported\n"));
 }
 
 TEST_F(ExportCommandTest, RefusalsGiveTheJobsMessagesAndTheirStatuses) {

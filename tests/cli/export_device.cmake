@@ -71,13 +71,12 @@ if(NOT count EQUAL 8)
   message(FATAL_ERROR "unexpected files in the output folder: ${made}")
 endif()
 
-# Second run: nothing copied again but the track whose size field is 0.
+# Second run: nothing copied again, the track whose size field is 0 included (its device file's
+# size tells its earlier copy).
 export_tracks(0 second --out ${WORK}/out --organized --ids 10,11,12,13,14,16 --playlists-m3u)
-expect_text("${second}" "copied 1, already present 5, failed 0")
-file(SHA256 "${WORK}/device/iPod_Control/Music/F04/EEEE.wav" zero)
-file(SHA256 "${WORK}/out/Empty/Nothing/Zero[0].wav" zeroAgain)
-if(NOT zero STREQUAL zeroAgain)
-  message(FATAL_ERROR "the size-0 track was not copied anew under the next number")
+expect_text("${second}" "copied 0, already present 6, failed 0")
+if(EXISTS "${WORK}/out/Empty/Nothing/Zero[0].wav")
+  message(FATAL_ERROR "the size-0 track was copied again")
 endif()
 
 # A file missing on the device fails with its reason and the exit status 1.
@@ -104,8 +103,8 @@ function(check_playlist file expected_entries)
     message(FATAL_ERROR "${output}${error}")
   endif()
 endfunction()
-# Each run extended the playlists: Mix has its four copies twice; the size-0 track is listed
-# under both of its names.
-check_playlist("${WORK}/out/Playlists/Mix.m3u8" 8)
-check_playlist("${WORK}/out/Playlists/Zero and Gone.m3u8" 2)
+# Each run extended the playlists with what they did not list yet: Mix has its four copies once,
+# "Zero and Gone" its one copy.
+check_playlist("${WORK}/out/Playlists/Mix.m3u8" 4)
+check_playlist("${WORK}/out/Playlists/Zero and Gone.m3u8" 1)
 file(REMOVE_RECURSE ${WORK})

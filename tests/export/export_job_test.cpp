@@ -225,6 +225,136 @@ TEST_F(ExportJobTest, AnUnwritableTargetFailsEveryCopyButTheJobFinishes) {
   EXPECT_EQ(Progress().back(), "progress Finished 2 of 2......|365|Done!");
 }
 
+TEST_F(ExportJobTest, AnythingThrownDuringACopyFailsThatTrackOnlyAndSaysSo) {
+  MakeDevice(3);
+  files_.beforeCopy = [](int copy) {
+    if (copy == 2) throw 42;  // not derived from std::exception
+  };
+  ExportReport report;
+  EXPECT_NO_THROW(report = Run());
+  ASSERT_EQ(report.results.size(), 3u);
+  EXPECT_EQ(report.results[1].outcome, CopyOutcome::kFailed);
+  EXPECT_EQ(report.results[1].reason, "an unexpected error");
+  EXPECT_EQ(report.results[2].outcome, CopyOutcome::kCopied);
+  EXPECT_EQ(display_.calls.back(), "finish");
+}
+
+TEST_F(ExportJobTest, AnythingThrownByTheDisplayStillEndsTheJobOnItsThread) {
+  MakeDevice(2);
+  display_.onProgress = [](const ProgressView& progress) {
+    if (progress.titleLine.starts_with(u"Successfully")) throw 42;
+  };
+  ExportReport report;
+  StartExport(&*library_, context_, report).join();  // would end the process if it escaped
+  EXPECT_EQ(display_.calls.back(), "finish");
+  EXPECT_EQ(report.results.size(), 2u);
+}
+
+// Two tracks of one name and size but different contents (WAV tones of one length).
+std::vector<mkipod::TrackDescription> TwinTracks() {
+  std::vector<mkipod::TrackDescription> tracks = {test::SimpleTrack(68, u"Dup"),
+                                                  test::SimpleTrack(69, u"Dup")};
+  for (mkipod::TrackDescription& track : tracks) {
+    track.media = mkipod::MediaKind::kTone;
+    track.lengthMs = 20;
+    track.size.reset();
+  }
+  tracks[0].location = u":iPod_Control:Music:F00:DUPA.wav";
+  tracks[1].location = u":iPod_Control:Music:F01:DUPB.wav";
+  tracks[1].toneHz = 880;
+  return tracks;
+}
+
+TEST_F(ExportJobTest, TwoTracksOfOneNameAndSizeGetTwoFilesAndAreBothKnownOnTheNextRun) {
+  MakeDevice(TwinTracks(), {});
+  const auto& tracks = library_->tracks();
+  ASSERT_EQ(tracks.at(68).fileSize, tracks.at(69).fileSize);
+  ExportReport report = Run();
+  ASSERT_EQ(report.results.size(), 2u);
+  EXPECT_EQ(report.results[1].outcome, CopyOutcome::kCopied);
+  EXPECT_EQ(test::ReadBytes(Out("Dup.wav")),
+            test::ReadBytes(PathFromText(tracks.at(68).devicePath)));
+  EXPECT_EQ(test::ReadBytes(Out("Dup[0].wav")),
+            test::ReadBytes(PathFromText(tracks.at(69).devicePath)));
+  EXPECT_THAT(Progress()[2], ::testing::StartsWith("progress Successfully exported 2 of 2"));
+
+  report = Run();
+  EXPECT_EQ(files_.copies, 2);
+  EXPECT_EQ(report.copiedFiles.at(68), TextFromPath(Out("Dup.wav")));
+  EXPECT_EQ(report.copiedFiles.at(69), TextFromPath(Out("Dup[0].wav")));
+}
+
+TEST_F(ExportJobTest, ATrackOfSizeZeroIsKnownByItsDeviceFilesSize) {
+  std::vector<mkipod::TrackDescription> tracks = TwinTracks();
+  tracks.pop_back();
+  tracks[0].size = 0;  // the database says nothing of the size; the tone file has one
+  MakeDevice(std::move(tracks), {});
+  ASSERT_EQ(library_->tracks().at(68).fileSize, 0u);
+  Run();
+  const ExportReport second = Run();
+  ASSERT_EQ(second.results.size(), 1u);
+  EXPECT_EQ(second.results[0].outcome, CopyOutcome::kAlreadyPresent);
+  EXPECT_EQ(files_.copies, 1);
+  EXPECT_FALSE(std::filesystem::exists(Out("Dup[0].wav")));
+}
+
+#ifndef _WIN32
+// Windows keeps such names off its own disks, so the device is made where it can hold them.
+TEST_F(ExportJobTest, AnExtensionFromTheDeviceIsCleanedLikeANameOrDropped) {
+  std::vector<mkipod::TrackDescription> tracks = {test::SimpleTrack(1, u"Odd"),
+                                                  test::SimpleTrack(2, u"Bare")};
+  tracks[0].location = u":iPod_Control:Music:F00:ODD.mp\n3";
+  tracks[1].location = u":iPod_Control:Music:F00:BARE.   ";
+  MakeDevice(std::move(tracks), {});
+  const ExportReport report = Run();
+  ASSERT_EQ(report.results.size(), 2u);
+  EXPECT_EQ(report.results[0].target, TextFromPath(Out("Odd.mp_3")));
+  EXPECT_EQ(report.results[1].target, TextFromPath(Out("Bare")));
+  EXPECT_EQ(report.results[1].outcome, CopyOutcome::kCopied);
+}
+
+#endif
+
+TEST_F(ExportJobTest, FailedCopiesAreNotCountedAsExported) {
+  MakeDevice(2);
+  test::WriteBytes(folder_ / "out", {1});  // a file where the folder should be
+  const ExportReport report = Run();
+  EXPECT_THAT(display_.CallsStartingWith("progress Successfully"),
+              ElementsAre("progress Successfully exported 0 of 2......|0|"));
+  ASSERT_EQ(report.results.size(), 2u);
+  EXPECT_THAT(report.results[0].reason, ::testing::StartsWith("cannot make the folder "));
+}
+
+TEST_F(ExportJobTest, AFolderRefusedForLackOfPermissionIsNamedAsTheCause) {
+  MakeDevice(1);
+  display_.organized = true;
+  files_.folderError = std::make_error_code(std::errc::permission_denied);
+  const ExportReport report = Run();
+  ASSERT_EQ(report.results.size(), 1u);
+  EXPECT_EQ(report.results[0].reason,
+            "cannot make the folder " + EncodeFileNameBytes(TextFromPath(Out("Artist") / "Album")) +
+                ": " + std::make_error_code(std::errc::permission_denied).message());
+}
+
+TEST_F(ExportJobTest, StaleTemporaryFilesOfKilledCopiesAreRemovedFromTheFoldersWritten) {
+  MakeDevice(1);
+  std::filesystem::create_directories(folder_ / "out");
+#ifdef _WIN32
+  const std::string stale = "~kestrune-4242-7.tmp", alike = "~kestrune-x.tmp";
+#else
+  const std::string stale = ".kestrune-4242-7.part", alike = ".kestrune-notes.part";
+#endif
+  test::WriteBytes(Out(stale), {1, 2, 3});
+  test::WriteBytes(Out(alike), {1});
+  std::filesystem::create_directories(folder_ / "elsewhere");
+  test::WriteBytes(folder_ / "elsewhere" / stale, {1});
+  Run();
+  EXPECT_FALSE(std::filesystem::exists(Out(stale)));
+  EXPECT_TRUE(std::filesystem::exists(Out(alike)));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "elsewhere" / stale));
+  EXPECT_TRUE(std::filesystem::exists(Out("Track 1.mp3")));
+}
+
 #ifndef _WIN32
 TEST_F(ExportJobTest, ADiskThatFillsUpLeavesNoPartialFile) {
   std::vector<mkipod::TrackDescription> tracks = {test::SimpleTrack(1, u"Track 1"),

@@ -127,6 +127,19 @@ TEST_F(LibrarySyncTest, PlaylistsThatCanNeitherBeFoundNorMadeArePassedOver) {
   EXPECT_THAT(media_.playlists, IsEmpty());
 }
 
+// A library whose automation throws what is no standard exception, as foreign code may.
+class ThrowingLibrary : public platform::MediaLibraryAutomation {
+ public:
+  platform::CreatedApplication CreateApplication(std::u16string_view) override { throw 42; }
+};
+
+TEST_F(LibrarySyncTest, AnythingThrownEndsTheStageAndIsNotPassedOn) {
+  ThrowingLibrary throwing;
+  const LibrarySyncContext context{throwing, clock_, nullptr};
+  EXPECT_NO_THROW(SyncToItunes(copied_, {MakePlaylist(u"Mix", {1})}, display_, context));
+  EXPECT_EQ(copied_.size(), 3u);
+}
+
 class LaunchTest : public LibrarySyncTest {
  protected:
   void SetUp() override {

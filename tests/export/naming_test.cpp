@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/paths.h"
+#include "platform/file_names.h"
 #include "platform/system.h"
 #include "support/temp_folder.h"
 
@@ -10,6 +11,7 @@ namespace kestrune {
 namespace {
 
 const std::u16string kSep(1, kPathSeparator);
+using platform::kLeadingDotHides;
 
 TEST(SanitizeName, CutsTrimsAndReplacesAsTheSteps) {
   // The 40th unit is a space: cut to 40, the space goes, so 39 units remain.
@@ -23,22 +25,73 @@ TEST(SanitizeName, CutsTrimsAndReplacesAsTheSteps) {
   EXPECT_EQ(SanitizeName(u"\ttab "), u"_tab");  // only U+0020 is trimmed; the tab is cleaned later
 }
 
-TEST(SanitizeName, NeverLeavesItsFolderOrGivesARefusedName) {
-  EXPECT_EQ(SanitizeName(u"."), u"Unknown");
-  EXPECT_EQ(SanitizeName(u".."), u"Unknown");
-  EXPECT_EQ(SanitizeName(u" ... "), u"Unknown");
-  EXPECT_EQ(SanitizeName(u"Dots..."), u"Dots___");
+TEST(SanitizeName, KeepsDotsTrailingOnesIncludedAndCleansControlCharacters) {
+  // Earlier exports named "Hello..." so; the name must stay to be recognised.
+  EXPECT_EQ(SanitizeName(u"Hello..."), u"Hello...");
+  EXPECT_EQ(SanitizeName(u"..."), u"...");
   EXPECT_EQ(SanitizeName(u"..hidden"), u"..hidden");
-  EXPECT_EQ(SanitizeName(u"line\nbreak\x01"), u"line_break_");
-  // Cut at 40, the 40th unit a space and the 39th a dot: both cleaned, nothing trailing left.
-  EXPECT_EQ(SanitizeName(std::u16string(38, u'x') + u". tail"), std::u16string(38, u'x') + u"_");
+  EXPECT_EQ(SanitizeName(u"line\nbreak\x01\x7F"), u"line_break__");
+  EXPECT_EQ(SanitizeName(u"CON"), u"CON");  // a device name is a problem only as a whole name
+}
+
+TEST(SanitizeName, AnUnpairedSurrogateBecomesTheReplacementCharacterWhereNamesAreUtf8) {
+  const std::u16string lone =
+      u"a\xD800"
+      u"b\xDC00"
+      u"c";
+  const std::u16string pair = u"x\U0001F3B5y";
 #ifdef _WIN32
-  EXPECT_EQ(SanitizeName(u"CON"), u"_CON");
-  EXPECT_EQ(SanitizeName(u"lpt1.live"), u"_lpt1.live");
+  EXPECT_EQ(SanitizeName(lone), lone);  // Windows names hold them as they are
 #else
-  EXPECT_EQ(SanitizeName(u"CON"), u"CON");
+  EXPECT_EQ(SanitizeName(lone),
+            u"a\uFFFD"
+            u"b\uFFFD"
+            u"c");
 #endif
-  EXPECT_EQ(SanitizeName(u"Conan"), u"Conan");
+  EXPECT_EQ(SanitizeName(pair), pair);
+}
+
+TEST(FileNameFor, CleansDotsAndSpacesOnlyWhereTheyEndTheName) {
+  EXPECT_EQ(FileNameFor(u"Hello...", std::nullopt, u".mp3"), u"Hello....mp3");
+  EXPECT_EQ(FileNameFor(u"Hello...", 0, u".mp3"), u"Hello...[0].mp3");
+  EXPECT_EQ(FileNameFor(u"Hello...", std::nullopt, u""), u"Hello___");
+  EXPECT_EQ(FileNameFor(u"...", std::nullopt, u""), u"Unknown");
+  EXPECT_EQ(FileNameFor(u"...", 1, u""), kLeadingDotHides ? u"_..[1]" : u"...[1]");
+  EXPECT_EQ(FileNameFor(u"...", std::nullopt, u".mp3"), kLeadingDotHides ? u"_...mp3" : u"....mp3");
+  // A title ".mp3" of a ".mp3" file stays whole: on Linux it would give a hidden file.
+  EXPECT_EQ(FileNameFor(BaseNameFor(u".mp3", u".mp3"), std::nullopt, u".mp3"),
+            kLeadingDotHides ? u"_mp3.mp3" : u".mp3.mp3");
+  EXPECT_EQ(FileNameFor(u"CON", std::nullopt, u".mp3"),
+            platform::kDeviceNamesReserved ? u"_CON.mp3" : u"CON.mp3");
+}
+
+TEST(FolderNames, AreFinishedAsWholeNames) {
+  Track track;
+  track.artist = u"Dots...";
+  track.album = u"..";
+  EXPECT_EQ(ArtistFolderName(track), u"Dots___");
+  EXPECT_EQ(AlbumFolderName(track), u"Unknown");
+  track.artist = u".hidden";
+  EXPECT_EQ(ArtistFolderName(track), kLeadingDotHides ? u"_hidden" : u".hidden");
+  // Cut at 40, the 40th unit a space and the 39th a dot: both cleaned, nothing trailing left.
+  track.album = std::u16string(38, u'x') + u". tail";
+  EXPECT_EQ(AlbumFolderName(track), std::u16string(38, u'x') + u"_");
+  track.artist = u"lpt1.live";
+  EXPECT_EQ(ArtistFolderName(track), platform::kDeviceNamesReserved ? u"_lpt1.live" : u"lpt1.live");
+}
+
+TEST(CleanExtension, CleansLikeNamesAndDropsWhatIsLeftUnusable) {
+  EXPECT_EQ(CleanExtension(u".mp3"), u".mp3");
+  EXPECT_EQ(CleanExtension(u".MP3"), u".MP3");
+  EXPECT_EQ(CleanExtension(u".mp\n3"), u".mp_3");
+  EXPECT_EQ(CleanExtension(std::u16string(u".mp3\0x", 6)), u".mp3_x");
+  EXPECT_EQ(CleanExtension(u".\x1B[2J"), u"._[2J");
+  EXPECT_EQ(CleanExtension(u".m:*?"), u".m___");
+  EXPECT_EQ(CleanExtension(u".mp3 "), u".mp3");
+  EXPECT_EQ(CleanExtension(u"."), u"");
+  EXPECT_EQ(CleanExtension(u".   "), u"");
+  EXPECT_EQ(CleanExtension(u"." + std::u16string(41, u'a')), u"");
+  EXPECT_EQ(CleanExtension(u""), u"");
 }
 
 TEST(SanitizeName, DropsTheFirstHalfOfASurrogatePairTheCutSplits) {
@@ -125,6 +178,40 @@ TEST_F(TargetPathTest, NumbersClashesAndRecognisesAnEarlierCopyBySize) {
   EXPECT_TRUE(present);
 }
 
+TEST_F(TargetPathTest, AFileThisJobGaveAnotherTrackIsAClashEvenWithTheSameSize) {
+  ClaimedTargets claimed;
+  Track first = MakeTrack(u"Dup", 20);
+  first.trackId = 68;
+  Track second = MakeTrack(u"Dup", 20);
+  second.trackId = 69;
+  const std::u16string taken = out_ + kSep + u"Dup.mp3";
+  Put(taken, 20);  // there before the job: an earlier copy of the first track
+  bool present = false;
+  EXPECT_EQ(TargetPathFor(first, u".mp3", out_, false, *files_, present, &claimed), taken);
+  EXPECT_TRUE(present);
+  claimed.Claim(taken, 68);
+  present = false;
+  EXPECT_EQ(TargetPathFor(second, u".mp3", out_, false, *files_, present, &claimed),
+            out_ + kSep + u"Dup[0].mp3");
+  EXPECT_FALSE(present);
+  // The same track asked again keeps its own file.
+  EXPECT_EQ(TargetPathFor(first, u".mp3", out_, false, *files_, present, &claimed), taken);
+}
+
+TEST_F(TargetPathTest, ASizeOfZeroInTheDatabaseIsComparedWithTheDeviceFilesSize) {
+  Put(out_ + kSep + u"Song.mp3", 33);
+  bool present = false;
+  EXPECT_EQ(
+      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_, false, *files_, present, nullptr, 33),
+      out_ + kSep + u"Song.mp3");
+  EXPECT_TRUE(present);
+  present = false;
+  EXPECT_EQ(
+      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_, false, *files_, present, nullptr, 34),
+      out_ + kSep + u"Song[0].mp3");
+  EXPECT_FALSE(present);
+}
+
 TEST_F(TargetPathTest, ASizeOfZeroAlwaysTakesTheNextFreeName) {
   bool present = false;
   Put(out_ + kSep + u"Song.mp3", 0);
@@ -146,7 +233,8 @@ TEST_F(TargetPathTest, DotNamesAndSeparatorsFromTheDatabaseStayInsideTheOutputFo
   track.album = u"..";
   bool present = false;
   const std::u16string target = Target(track, true, present);
-  EXPECT_EQ(target, out_ + kSep + u"Unknown" + kSep + u"Unknown" + kSep + u"Unknown.mp3");
+  EXPECT_EQ(target, out_ + kSep + u"Unknown" + kSep + u"Unknown" + kSep +
+                        (kLeadingDotHides ? u"_..mp3" : u"...mp3"));
 
   track.artist = u"../../etc";
   track.album = u"a\\..\\..\\b";

@@ -109,6 +109,31 @@ TEST_F(FolderLibraryTest, ListsPlaylistFilesOfAnyExtensionCaseAndNumbersNewNames
                 Relative({"..", "Artist", "Album", "Song.mp3"}) + "\n");
 }
 
+TEST_F(FolderLibraryTest, APathAlreadyListedIsNotAddedAgainByALaterRun) {
+  created_.application->CreatePlaylist(u"Mix")->AsUserPlaylist()->AddFile(song_);
+  const auto file = out_ / "Playlists" / "Mix.m3u8";
+  const std::string once = Text(file);
+  // A later run: another library object over the same folder, the same copy again.
+  FolderLibrary later(out_ / "Playlists");
+  const CreatedApplication again = later.CreateApplication(u"iTunes.Application");
+  ASSERT_EQ(again.result, 0);
+  auto mix = again.application->LibrarySource()->Playlists()->Item(1)->AsUserPlaylist();
+  EXPECT_NE(mix->AddFile(song_), nullptr);
+  EXPECT_NE(mix->AddFile(song_), nullptr);
+  EXPECT_EQ(Text(file), once);
+  EXPECT_TRUE(later.problems().empty());
+}
+
+TEST_F(FolderLibraryTest, APlaylistThatCannotBeWrittenIsAProblemWithItsCause) {
+  // A name longer than any file name the system takes.
+  EXPECT_EQ(created_.application->CreatePlaylist(std::u16string(300, u'x')), nullptr);
+  ASSERT_EQ(library_.problems().size(), 1u);
+  EXPECT_THAT(library_.problems()[0], ::testing::StartsWith("cannot write the playlist file "));
+#ifndef _WIN32
+  EXPECT_THAT(library_.problems()[0], ::testing::HasSubstr(": File name too long"));
+#endif
+}
+
 TEST(FolderLibrary, CannotBeCreatedWhereNoFolderCanBe) {
   test::TempFolder folder;
   test::WriteBytes(folder / "file", {1});
@@ -116,6 +141,8 @@ TEST(FolderLibrary, CannotBeCreatedWhereNoFolderCanBe) {
   const CreatedApplication created = library.CreateApplication(u"iTunes.Application");
   EXPECT_NE(created.result, 0);
   EXPECT_EQ(created.application, nullptr);
+  ASSERT_EQ(library.problems().size(), 1u);
+  EXPECT_THAT(library.problems()[0], ::testing::StartsWith("cannot make the playlist folder "));
 }
 
 }  // namespace

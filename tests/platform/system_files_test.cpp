@@ -3,6 +3,16 @@
 #include "platform/system.h"
 #include "support/temp_folder.h"
 #ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "support/file_size_limit.h"
 #endif
 
@@ -28,7 +38,7 @@ TEST_F(SystemFilesTest, CopiesExactBytesAndReplacesAnOlderFile) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<unsigned char>(i * 7 + i / 4096);
   test::WriteBytes(folder_ / "source.bin", bytes);
-  ASSERT_TRUE(files_->CreateFolderPath(folder_ / "a" / "b" / "c"));
+  ASSERT_FALSE(files_->CreateFolderPath(folder_ / "a" / "b" / "c"));
   const auto target = folder_ / "a" / "b" / "c" / "copy.bin";
   test::WriteBytes(target, {1, 2, 3});
   ASSERT_FALSE(files_->CopyFileReplacing(folder_ / "source.bin", target));
@@ -54,7 +64,11 @@ TEST_F(SystemFilesTest, AFailedCopyLeavesNothingBehind) {
   EXPECT_TRUE(files_->CopyFileReplacing(folder_ / "missing.bin", folder_ / "out" / "copy.bin"));
   EXPECT_EQ(Entries(folder_ / "out"), std::vector<std::string>{"taken"});
   // A file standing where a folder should be.
-  EXPECT_FALSE(files_->CreateFolderPath(folder_ / "source.bin" / "sub"));
+  const std::error_code folderError = files_->CreateFolderPath(folder_ / "source.bin" / "sub");
+  EXPECT_TRUE(folderError);
+#ifndef _WIN32
+  EXPECT_EQ(folderError, std::errc::not_a_directory);
+#endif
 }
 
 TEST_F(SystemFilesTest, MakesAReadOnlyCopyWritable) {
@@ -66,6 +80,57 @@ TEST_F(SystemFilesTest, MakesAReadOnlyCopyWritable) {
 }
 
 #ifndef _WIN32
+TEST_F(SystemFilesTest, TheCopyUnderWayCanBeRemovedAsASignalHandlerWould) {
+  // A pipe as the source keeps the copy under way for as long as the test wants.
+  const auto source = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder_ / "out");
+  std::error_code error;
+  std::thread copy(
+      [&] { error = files_->CopyFileReplacing(source, folder_ / "out" / "copy.bin"); });
+  const int writer = ::open(source.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "half", 4), 4);
+  while (Entries(folder_ / "out").empty()) std::this_thread::yield();
+  RemoveCopyInProgress();
+  EXPECT_TRUE(Entries(folder_ / "out").empty());
+  ::close(writer);
+  copy.join();
+  EXPECT_TRUE(error);  // the rename finds nothing to rename
+  EXPECT_TRUE(Entries(folder_ / "out").empty());
+  RemoveCopyInProgress();  // nothing under way: nothing happens
+}
+
+TEST_F(SystemFilesTest, SweepsOnlyTemporaryFilesOfOurNamingThatNoCopyHolds) {
+  std::filesystem::create_directory(folder_ / "out");
+  const auto out = folder_ / "out";
+  for (const char* name : {".kestrune-1-2.part", ".kestrune-1-.part", ".kestrune-a-2.part",
+                           "kestrune-1-2.part", ".kestrune-12-34.part.mp3"})
+    test::WriteBytes(out / name, {1});
+  std::filesystem::create_directory(out / ".kestrune-3-4.part");
+  // One held by a copy under way in another process (its lock is what tells).
+  const auto live = out / ".kestrune-5-6.part";
+  test::WriteBytes(live, {1});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::flock(::open(live.c_str(), O_RDONLY), LOCK_EX);
+    ::pause();
+    ::_exit(0);
+  }
+  const int probe = ::open(live.c_str(), O_RDONLY);
+  while (::flock(probe, LOCK_EX | LOCK_NB) == 0) {
+    ::flock(probe, LOCK_UN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::close(probe);
+  files_->RemoveStaleTemporaryFiles(out);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(Entries(out), (std::vector<std::string>{".kestrune-1-.part", ".kestrune-12-34.part.mp3",
+                                                    ".kestrune-3-4.part", ".kestrune-5-6.part",
+                                                    ".kestrune-a-2.part", "kestrune-1-2.part"}));
+}
+
 TEST_F(SystemFilesTest, ADiskThatFillsUpHalfWayLeavesNoPartialFile) {
   test::WriteBytes(folder_ / "big.bin", std::vector<unsigned char>(1 << 20, 9));
   std::filesystem::create_directory(folder_ / "out");

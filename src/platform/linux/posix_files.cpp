@@ -1,10 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system.h"
@@ -70,10 +74,43 @@ std::error_code CopyContents(int in, int out) {
   }
 }
 
+constexpr std::string_view kTemporaryPrefix = ".kestrune-";
+constexpr std::string_view kTemporarySuffix = ".part";
+
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
-  return target.parent_path() /
-         (".kestrune-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part");
+  return target.parent_path() / (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter++) + std::string(kTemporarySuffix));
+}
+
+// ".kestrune-<digits>-<digits>.part", as TemporaryNameBeside makes them; nothing else is ours.
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size()) return false;
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
+  if (name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i != dash && (name[i] < '0' || name[i] > '9')) return false;
+  }
+  return true;
+}
+
+// The temporary file of the copy under way, for a signal handler to remove. A handler may read
+// only what is set before the flag and may call only what is safe there (unlink).
+char inProgressPath[4096];
+std::atomic<bool> inProgressSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void NoteInProgress(const std::filesystem::path& temporary) {
+  inProgressSet.store(false);
+  const std::string& native = temporary.native();
+  // A longer path is left to the next run's sweep.
+  if (native.size() >= sizeof inProgressPath) return;
+  std::memcpy(inProgressPath, native.c_str(), native.size() + 1);
+  inProgressSet.store(true);
 }
 
 class PosixFiles : public Files {
@@ -89,10 +126,16 @@ class PosixFiles : public Files {
     return static_cast<std::uint64_t>(status.st_size);
   }
 
-  bool CreateFolderPath(const std::filesystem::path& path) override {
+  std::error_code CreateFolderPath(const std::filesystem::path& path) override {
+    struct stat status;
+    // Most calls find the folder there already: one look settles them.
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+    if (error) return error;
+    if (!std::filesystem::is_directory(path, error))
+      return error ? error : std::make_error_code(std::errc::not_a_directory);
+    return {};
   }
 
   std::error_code CopyFileReplacing(const std::filesystem::path& source,
@@ -100,25 +143,58 @@ class PosixFiles : public Files {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return LastError();
     const std::filesystem::path temporary = TemporaryNameBeside(target);
+    NoteInProgress(temporary);
     Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.get() < 0) return LastError();
+    if (out.get() < 0) {
+      inProgressSet.store(false);
+      return LastError();
+    }
+    // Held until the file is closed: a sweep of another process sees that the copy is alive.
+    ::flock(out.get(), LOCK_EX | LOCK_NB);
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     std::error_code error = CopyContents(in.get(), out.get());
     const std::error_code closeError = out.Close();
     if (!error) error = closeError;
     if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
     if (error) ::unlink(temporary.c_str());
+    inProgressSet.store(false);
     return error;
   }
 
+  void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) override {
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return;
+    while (const dirent* entry = ::readdir(directory)) {
+      if (!IsTemporaryName(entry->d_name)) continue;
+      const int fd = ::openat(::dirfd(directory), entry->d_name,
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat status;
+      // A lock that can be had belongs to no copy under way.
+      if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+          ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlinkat(::dirfd(directory), entry->d_name, 0);
+      }
+      ::close(fd);
+    }
+    ::closedir(directory);
+  }
+
   void SetNormalAttributes(const std::filesystem::path& path) override {
-    std::error_code ignored;
-    std::filesystem::permissions(
-        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-        std::filesystem::perm_options::add, ignored);
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return;
+    // A fresh copy is writable already; changing its mode anyway would cost a metadata write per
+    // file, which a large export notices.
+    const mode_t wanted = status.st_mode | S_IRUSR | S_IWUSR;
+    if (wanted != status.st_mode) ::chmod(path.c_str(), wanted & 07777);
   }
 };
 
 }  // namespace
+
+void RemoveCopyInProgress() {
+  if (inProgressSet.load()) ::unlink(inProgressPath);
+}
 
 std::unique_ptr<Files> MakeSystemFiles() { return std::make_unique<PosixFiles>(); }
 

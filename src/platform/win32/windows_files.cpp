@@ -1,8 +1,11 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/system.h"
 
@@ -11,17 +14,48 @@ namespace {
 
 std::error_code LastError() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
+constexpr std::wstring_view kTemporaryPrefix = L"~kestrune-";
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
   // Short, so that a target near the path length limit still has a temporary name.
-  return target.parent_path() / (L"~kestrune-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(counter++) + L".tmp");
+  return target.parent_path() /
+         (std::wstring(kTemporaryPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(counter++) + std::wstring(kTemporarySuffix));
 }
 
-void Remove(const std::filesystem::path& path) {
+// "~kestrune-<digits>-<digits>.tmp", as TemporaryNameBeside makes them; nothing else is ours.
+bool IsTemporaryName(std::wstring_view name) {
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size()) return false;
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
+  if (name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dash = name.find(L'-');
+  if (dash == 0 || dash == std::wstring_view::npos || dash + 1 == name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i != dash && (name[i] < L'0' || name[i] > L'9')) return false;
+  }
+  return true;
+}
+
+// The temporary file of the copy under way, for the interrupt handler to remove.
+wchar_t inProgressPath[32768];
+std::atomic<bool> inProgressSet{false};
+
+void NoteInProgress(const std::filesystem::path& temporary) {
+  inProgressSet.store(false);
+  const std::wstring& native = temporary.native();
+  if (native.size() >= std::size(inProgressPath)) return;
+  std::copy(native.c_str(), native.c_str() + native.size() + 1, inProgressPath);
+  inProgressSet.store(true);
+}
+
+void Remove(const wchar_t* path) {
   // CopyFileW carries the source's read-only flag over, which would refuse the deletion.
-  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(path.c_str());
+  SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path);
 }
 
 class WindowsFiles : public Files {
@@ -37,28 +71,47 @@ class WindowsFiles : public Files {
     return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   }
 
-  bool CreateFolderPath(const std::filesystem::path& path) override {
+  std::error_code CreateFolderPath(const std::filesystem::path& path) override {
     // The shell's function wants a full path.
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     const int result = SHCreateDirectoryExW(nullptr, (error ? path : full).c_str(), nullptr);
-    return result == ERROR_SUCCESS || result == ERROR_ALREADY_EXISTS || result == ERROR_FILE_EXISTS;
+    if (result == ERROR_SUCCESS || result == ERROR_ALREADY_EXISTS || result == ERROR_FILE_EXISTS) {
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {};
+      return {ERROR_DIRECTORY, std::system_category()};
+    }
+    return {result, std::system_category()};
   }
 
   std::error_code CopyFileReplacing(const std::filesystem::path& source,
                                     const std::filesystem::path& target) override {
     const std::filesystem::path temporary = TemporaryNameBeside(target);
+    NoteInProgress(temporary);
+    std::error_code error;
     if (!CopyFileW(source.c_str(), temporary.c_str(), TRUE)) {
-      const std::error_code error = LastError();
-      Remove(temporary);
-      return error;
+      error = LastError();
+    } else if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      error = LastError();
     }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      const std::error_code error = LastError();
-      Remove(temporary);
-      return error;
-    }
-    return {};
+    if (error) Remove(temporary.c_str());
+    inProgressSet.store(false);
+    return error;
+  }
+
+  void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) override {
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = (folder / (std::wstring(kTemporaryPrefix) + L"*")).native();
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+      if (!IsTemporaryName(found.cFileName)) continue;
+      // A copy under way keeps its file open without sharing deletion, so this fails for it.
+      DeleteFileW((folder / found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
   }
 
   void SetNormalAttributes(const std::filesystem::path& path) override {
@@ -67,6 +120,10 @@ class WindowsFiles : public Files {
 };
 
 }  // namespace
+
+void RemoveCopyInProgress() {
+  if (inProgressSet.load()) Remove(inProgressPath);
+}
 
 std::unique_ptr<Files> MakeSystemFiles() { return std::make_unique<WindowsFiles>(); }
 
