@@ -27,7 +27,9 @@ struct Item {
   float flex = 0;
 };
 
-std::vector<Item> ItemsOf(Element& container, LayoutContext* ctx, int cbWidth) {
+// Out-of-flow children stand at the start of the content box (`start`), as CSS flexible boxes
+// put them: as if each were the row's only item.
+std::vector<Item> ItemsOf(Element& container, LayoutContext* ctx, int cbWidth, Point start) {
   std::vector<Item> items;
   const auto& nodes = container.nodes();
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
@@ -40,7 +42,7 @@ std::vector<Item> ItemsOf(Element& container, LayoutContext* ctx, int cbWidth) {
       continue;
     }
     Element& child = *static_cast<Element*>(nodes[i]);
-    if (LaidApart(child, ctx)) continue;
+    if (LaidApart(child, ctx, start)) continue;
     const ComputedStyle* style = child.style().get();
     items.push_back({&child,
                      {},
@@ -60,7 +62,7 @@ class Flow final : public Renderer {
     const int contentWidth = ContentWidth(box, insets);
     const int contentCbHeight = ChildrenCbHeight(style, box, input, insets);
 
-    std::vector<Item> items = ItemsOf(element, &ctx, contentWidth);
+    std::vector<Item> items = ItemsOf(element, &ctx, contentWidth, {insets.left, insets.top});
     // Widths: given ones first, then the content's for auto, then the flexible shares of the rest.
     int used = 0;
     float weight = 0;
@@ -98,7 +100,7 @@ class Flow final : public Renderer {
     for (Item& item : items) {
       x += item.margins.left;
       if (!item.element) {
-        const LinesSize lines = InlineLayout::Measure(item.text, item.width, ctx);
+        const LinesSize lines = InlineLayout::Measure(item.text, item.width, {x, insets.top}, ctx);
         box.Extras().segments.push_back(
             {item.text.firstNode, item.text.endNode, x, insets.top, item.width, lines.height});
         box.Set(kBoxInlineContent, true);
@@ -128,7 +130,7 @@ class Flow final : public Renderer {
 
   IntrinsicWidths Intrinsic(Element& element, LayoutContext& ctx) const override {
     IntrinsicWidths result;
-    for (Item& item : ItemsOf(element, nullptr, 0)) {
+    for (Item& item : ItemsOf(element, nullptr, 0, {})) {
       const IntrinsicWidths widths =
           item.element ? IntrinsicOf(*item.element, ctx) : InlineLayout::Intrinsic(item.text, ctx);
       result.min += widths.min + item.margins.horizontal();
