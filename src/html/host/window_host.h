@@ -39,12 +39,8 @@ class WindowHost {
 
 // Notifications to the program's callback, the engine's codes.
 enum NotificationCode : unsigned {
-  kNotifyCreateControl = 0xB00,
   kNotifyLoadData = 0xB01,
-  kNotifyControlCreated = 0xB02,
-  kNotifyDataLoaded = 0xB03,
   kNotifyDocumentComplete = 0xB04,
-  kNotifyDestroyControl = 0xB06,
   kNotifyAttachBehavior = 0xB07,
 };
 inline constexpr unsigned kWmNotify = 0x004E;
@@ -75,15 +71,6 @@ struct AttachBehaviorNotification {
   dom::ElementEventProc elementProc;
   void* elementTag;
   unsigned elementEvents;
-};
-
-struct DataLoadedNotification {
-  NotificationHeader header;
-  const char16_t* uri;
-  const void* data;
-  unsigned dataSize;
-  unsigned dataType;
-  unsigned status;
 };
 
 // (message, wParam, lParam, context): message is kWmNotify and lParam points at the header.

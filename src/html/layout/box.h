@@ -26,7 +26,6 @@ enum BoxFlag : std::uint16_t {
   kBoxPinned = 0x100,         // a header row that stays in place when its table scrolls
   kBoxPartial = 0x200,        // layout stopped early (the content was known to overflow): redo
   kBoxOverflows = 0x400,      // some content reaches outside the border box
-  kBoxStackingContext = 0x800,
 };
 
 struct Edges {
