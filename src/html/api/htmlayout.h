@@ -51,14 +51,8 @@ struct RequestParam {
 };
 
 // Insertion modes of HTMLayoutSetElementHtml.
-enum InsertionMode : unsigned {
-  kReplaceContent = 0,
-  kInsertAtStart = 1,
-  kAppendAfterLast = 2,
-  kReplaceElement = 3,
-  kInsertBefore = 4,
-  kInsertAfter = 5,
-};
+using host::InsertionMode;
+using enum host::InsertionMode;
 enum RequestType : unsigned { kGetAsync = 0, kPostAsync = 1 };
 
 // --- Windows ---------------------------------------------------------------------------

@@ -37,6 +37,16 @@ class WindowHost {
   virtual void SetClipboardText(const std::u16string& text) { (void)text; }
 };
 
+// Where Window::SetElementHtml puts the parsed HTML (the engine's insertion modes 0 to 5).
+enum InsertionMode : unsigned {
+  kReplaceContent = 0,
+  kInsertAtStart = 1,
+  kAppendAfterLast = 2,
+  kReplaceElement = 3,
+  kInsertBefore = 4,
+  kInsertAfter = 5,
+};
+
 // Notifications to the program's callback, the engine's codes.
 enum NotificationCode : unsigned {
   kNotifyLoadData = 0xB01,

@@ -237,8 +237,7 @@ class Block final : public Renderer {
       pending = m.bottom;
     }
     used += pending;
-    int free = std::max(flexMinimum, contentCbHeight - used);
-    float remainingWeight = weight;
+    FlexShares shares(std::max(flexMinimum, contentCbHeight - used), weight);
     int cursor = insets.top;
     int pendingMargin = 0;
     for (std::size_t k = 0; k < placed.size(); ++k) {
@@ -254,14 +253,7 @@ class Block final : public Renderer {
       const Edges& m = placed[k].margins;
       const int y = k == 0 ? cursor + m.top : cursor + Collapse(pendingMargin, m.top);
       if (placed[k].flexible) {
-        const float share = std::max(0.0f, child.style()->height.value);
-        int height =
-            remainingWeight > 0
-                ? static_cast<int>(static_cast<float>(free) * share / remainingWeight + 0.5f)
-                : 0;
-        height = std::clamp(height, 0, free);
-        free -= height;
-        remainingWeight -= share;
+        int height = shares.Take(std::max(0.0f, child.style()->height.value));
         const Edges childInsets = Insets(*child.style(), contentWidth);
         height = ResolveHeight(*child.style(), {placed[k].width, -1, contentWidth, -1}, childInsets,
                                height - childInsets.vertical());

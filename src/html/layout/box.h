@@ -107,6 +107,25 @@ inline bool IsFlexible(const css::Length& length) {
   return length.unit == css::Length::Unit::kFlex;
 }
 
+// Flexible lengths (`2*`) share what is left by their weights, in order, each share rounded and
+// never more than what remains, so that the shares add up to the space.
+class FlexShares {
+ public:
+  FlexShares(int space, float weight) : left_(space), weight_(weight) {}
+  int Take(float weight) {
+    int share =
+        weight_ > 0 ? static_cast<int>(static_cast<float>(left_) * weight / weight_ + 0.5f) : 0;
+    share = share < 0 ? 0 : share > left_ ? left_ : share;
+    left_ -= share;
+    weight_ -= weight;
+    return share;
+  }
+
+ private:
+  int left_;
+  float weight_;
+};
+
 // The positioned descendants a container paints over its content (and hit tests first), in
 // painting order: by z-index, then in document order. Entries that left are dropped.
 std::vector<Element*> PositionedInOrder(const Element& container);

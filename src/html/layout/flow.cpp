@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/text.h"
 #include "html/dom/states.h"
 #include "html/layout/inline_layout.h"
 #include "html/layout/renderers.h"
@@ -13,9 +14,7 @@ using css::Length;
 bool IsBlankText(const dom::Node& node) {
   if (node.IsElement()) return false;
   const std::u16string_view text = static_cast<const dom::Text&>(node).text();
-  return std::all_of(text.begin(), text.end(), [](char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-  });
+  return std::all_of(text.begin(), text.end(), IsAsciiSpace);
 }
 
 // A child of the row: an element, or a run of text between elements (laid out in lines).
@@ -83,16 +82,12 @@ class Flow final : public Renderer {
       }
       used += item.width;
     }
-    int free = std::max(0, contentWidth - used);
+    FlexShares shares(std::max(0, contentWidth - used), weight);
     for (Item& item : items) {
       if (item.flex <= 0) continue;
-      const int share =
-          weight > 0 ? static_cast<int>(static_cast<float>(free) * item.flex / weight + 0.5f) : 0;
       const ComputedStyle& childStyle = *item.element->style();
       item.width = ResolveWidth(childStyle, contentWidth, Insets(childStyle, contentWidth),
-                                std::clamp(share, 0, free));
-      free -= std::min(free, share);
-      weight -= item.flex;
+                                shares.Take(item.flex));
     }
 
     int x = insets.left;

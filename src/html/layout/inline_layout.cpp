@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "base/text.h"
 #include "html/controls/control.h"
 #include "html/dom/states.h"
 #include "html/layout/renderer.h"
@@ -46,10 +47,6 @@ Rules RulesOf(WhiteSpace ws) {
       break;
   }
   return {true, true, false};
-}
-
-bool IsSpace(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 bool IsAtomic(const ComputedStyle& style) { return style.display != css::Display::kInline; }
@@ -293,12 +290,12 @@ class LineBuilder {
         EndLine();
         word = i + 1;
         lastCollapsed_ = false;
-      } else if (IsSpace(c) && rules.collapse) {
+      } else if (IsAsciiSpace(c) && rules.collapse) {
         flush(i);
         if (!lastCollapsed_) AddText(item, text.substr(i, 1), true, rules.wrap);
         lastCollapsed_ = true;
         word = i + 1;
-      } else if (IsSpace(c) && rules.wrap) {
+      } else if (IsAsciiSpace(c) && rules.wrap) {
         flush(i);
         AddText(item, text.substr(i, 1), true, true);
         word = i + 1;
@@ -529,7 +526,8 @@ std::optional<LinesSize> UnwrappedTextLine(const InlineRange& range, LayoutConte
   for (const dom::Node* node : nodes) {
     if (node->IsElement()) return std::nullopt;
     const std::u16string_view text = static_cast<const dom::Text*>(node)->text();
-    shows = shows || std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsSpace(c); });
+    shows =
+        shows || std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsAsciiSpace(c); });
   }
   if (!shows) return std::nullopt;
   const Extent extent = TextExtent(*style, ctx);

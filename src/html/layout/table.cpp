@@ -218,13 +218,10 @@ std::vector<int> Distribute(const std::vector<Column>& columns, int available, b
   }
   int free = std::max(0, available - used);
   if (flex > 0) {
+    FlexShares shares(free, flex);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (columns[k].flex <= 0 || columns[k].fixed >= 0 || columns[k].percent >= 0) continue;
-      const int share = static_cast<int>(static_cast<float>(free) * columns[k].flex / flex + 0.5f);
-      const int give = std::min(free, share);
-      widths[k] += give;
-      free -= give;
-      flex -= columns[k].flex;
+      widths[k] += shares.Take(columns[k].flex);
     }
     return widths;
   }

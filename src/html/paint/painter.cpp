@@ -21,14 +21,6 @@ Rect Offset(const Rect& r, Point by) {
   return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  r.right = std::max(r.left, r.right);
-  r.bottom = std::max(r.top, r.bottom);
-  return r;
-}
-
 constexpr Color kWindowBackground = 0xFFFFFFFF;
 
 bool Meets(const Rect& a, const Rect& b) {

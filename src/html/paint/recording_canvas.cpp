@@ -6,14 +6,6 @@
 namespace kestrune::html::paint {
 namespace {
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  r.right = std::max(r.left, r.right);
-  r.bottom = std::max(r.top, r.bottom);
-  return r;
-}
-
 constexpr std::u16string_view kDots = u"...";
 
 RecordingCanvas::Op MakeOp(RecordingCanvas::Op::Kind kind, const Rect& rect, Color color) {
