@@ -139,11 +139,11 @@ TEST(CairoCanvasTest, PicturesAreDecodedFromPngAndScaledIntoPlace) {
   PangoText text;
   CairoCanvas canvas(Size{40, 40}, text);
   const layout::Image red = SolidPng({2, 2}, 1, 0, 0);
-  canvas.DrawImage(red, {10, 10, 30, 30});
+  canvas.PaintImage(red, {10, 10, 30, 30});
   layout::Image broken;
   broken.bytes = {1, 2, 3};
   broken.size = {4, 4};
-  canvas.DrawImage(broken, {0, 0, 4, 4});  // not a PNG: nothing drawn
+  canvas.PaintImage(broken, {0, 0, 4, 4});  // not a PNG: nothing drawn
   const Pixels pixels(canvas);
   EXPECT_EQ(pixels.size(), (Size{40, 40}));
   EXPECT_EQ(pixels.At(11, 11), kRed);

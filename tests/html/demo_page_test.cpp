@@ -134,6 +134,18 @@ TEST_F(DemoPageTest, PicturesArePaintedInPlaceAndBackgroundsTiledInTheirBoxes) {
   EXPECT_EQ(stripes, ((180 + 7) / 8) * ((520 + 7) / 8));  // 8px tiles over the whole panel, no more
 }
 
+// The page holds two pictures (logo.png, drawn three times, and stripes.png, tiled over the side
+// panel): the cairo canvas decodes each once, however many canvases the window paints on.
+TEST_F(DemoPageTest, EachPictureIsDecodedOnceAcrossPaintsOnFreshCairoCanvases) {
+  int decoded = 0;
+  for (int paint = 0; paint < 3; ++paint) {
+    canvas_cairo::CairoCanvas canvas(Size{900, 623}, text_);
+    ASSERT_EQ(HTMLayoutPaint(window_, canvas, {0, 0, 900, 623}), DomResult::kOk);
+    decoded += canvas.decodedImages();
+  }
+  EXPECT_EQ(decoded, 2);
+}
+
 // Runs the snapshot tool; its exit status.
 int Snapshot(const std::string& arguments) {
   const int status =

@@ -28,6 +28,17 @@ struct PngReader {
   }
 };
 
+// A decoded picture; none when its bytes were not a PNG that cairo reads.
+struct CairoImage final : layout::CanvasImage {
+  explicit CairoImage(cairo_surface_t* decoded) : surface(decoded) {}
+  ~CairoImage() override {
+    if (surface) cairo_surface_destroy(surface);
+  }
+  CairoImage(const CairoImage&) = delete;
+  CairoImage& operator=(const CairoImage&) = delete;
+  cairo_surface_t* surface;
+};
+
 }  // namespace
 
 PangoText::PangoText()
@@ -128,9 +139,6 @@ CairoCanvas::CairoCanvas(Size size, const PangoText& text) : text_(text) {
 }
 
 CairoCanvas::~CairoCanvas() {
-  for (auto& [image, surface] : images_) {
-    if (surface) cairo_surface_destroy(surface);
-  }
   if (surface_) {
     cairo_destroy(cairo_);
     cairo_surface_destroy(surface_);
@@ -232,21 +240,23 @@ void CairoCanvas::DrawText(const Font& font, std::u16string_view text, Point at,
   if (own) g_object_unref(own);
 }
 
-cairo_surface_t* CairoCanvas::Decoded(const layout::Image& image) {
-  auto found = images_.find(&image);
-  if (found != images_.end()) return found->second;
+std::shared_ptr<const layout::CanvasImage> CairoCanvas::DecodeImage(const layout::Image& image) {
+  ++decodedImages_;
   PngReader reader{&image.bytes};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(&PngReader::Read, &reader);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     surface = nullptr;
   }
-  images_.emplace(&image, surface);
-  return surface;
+  return std::make_shared<CairoImage>(surface);
 }
 
-void CairoCanvas::DrawImage(const layout::Image& image, const Rect& dest) {
-  cairo_surface_t* surface = Decoded(image);
+bool CairoCanvas::CanDraw(const layout::CanvasImage& image) const {
+  return dynamic_cast<const CairoImage*>(&image) != nullptr;
+}
+
+void CairoCanvas::DrawImage(const layout::CanvasImage& image, const Rect& dest) {
+  cairo_surface_t* surface = static_cast<const CairoImage&>(image).surface;
   if (!surface || dest.width() <= 0 || dest.height() <= 0) return;
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   cairo_save(cairo_);

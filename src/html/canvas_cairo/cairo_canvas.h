@@ -90,25 +90,26 @@ class CairoCanvas final : public paint::Canvas {
                   const paint::Radii& radii) override;
   void DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
                 int maxWidth, paint::TextEllipsis ellipsis) override;
-  void DrawImage(const layout::Image& image, const Rect& dest) override;
+  std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) override;
+  bool CanDraw(const layout::CanvasImage& image) const override;
+  void DrawImage(const layout::CanvasImage& image, const Rect& dest) override;
   void DrawLine(Point from, Point to, float width, paint::Color color) override;
   void PushClip(const Rect& rect) override;
   void PopClip() override;
 
   // The image surface (a canvas made with a size), written as PNG; false on failure.
   bool WritePng(const std::string& path) const;
+  // How many pictures this canvas decoded.
+  int decodedImages() const { return decodedImages_; }
 
  private:
   void SetColor(paint::Color color);
   void RoundRectPath(double x, double y, double w, double h, const paint::Radii& radii);
-  cairo_surface_t* Decoded(const layout::Image& image);
 
   cairo_t* cairo_;
   cairo_surface_t* surface_ = nullptr;  // owned when the canvas made its own image
   const PangoText& text_;
-  // Pictures decoded during this canvas's paint, by the address of the image (which the view
-  // holds for as long).
-  std::unordered_map<const layout::Image*, cairo_surface_t*> images_;
+  int decodedImages_ = 0;
 };
 
 }  // namespace kestrune::html::canvas_cairo
