@@ -1,4 +1,6 @@
-// What the engine keeps of its canvas's objects between paints: pictures decoded once.
+// What the engine keeps of its canvas's objects between paints: pictures decoded once, and a
+// measurer that changes with the screen's scale.
+#include <algorithm>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -35,6 +37,38 @@ TEST_F(LayoutTest, APictureIsDecodedOnceAcrossPaintsOnFreshCanvases) {
   EXPECT_EQ(decoded, 1);  // one picture, however often and wherever it is drawn
   // Each paint draws the picture once and tiles the 40 x 30 background with it 2 x 3 times.
   EXPECT_EQ(drawn, 4 * (1 + 6));
+}
+
+// Text twice as wide as FixedMetrics makes it: what a window might measure on another screen.
+class WideMetrics final : public layout::TextMeasurer {
+ public:
+  layout::FontMetrics Metrics(const layout::Font& font) const override {
+    return fixed_.Metrics(font);
+  }
+  int TextWidth(const layout::Font& font, std::u16string_view text) const override {
+    return 2 * fixed_.TextWidth(font, text);
+  }
+
+ private:
+  paint::FixedMetrics fixed_;
+};
+
+TEST_F(LayoutTest, AChangedMeasurerLaysThePageOutAgainAndRepaintsAllOfIt) {
+  Load(R"(<body style="margin:0; font-size:20px">
+    <span id=word style="display:inline-block">hello</span><div id=box style="width:100px; height:10px"></div></body>)");
+  EXPECT_EQ(Box("#word").width(), 50);  // five 10px characters
+  host_.ForgetInvalid();
+  WideMetrics wide;
+  host_.SetMeasurer(wide);
+  ASSERT_EQ(HTMLayoutMeasurerChanged(window_), DomResult::kOk);
+  const std::vector<Rect>& invalid = host_.invalidated();
+  EXPECT_TRUE(std::find(invalid.begin(), invalid.end(), Rect{0, 0, 900, 623}) != invalid.end());
+  EXPECT_EQ(Box("#word").width(), 100);
+  EXPECT_EQ(Box("#box").width(), 100);  // lengths stay in CSS pixels
+  const paint::RecordingCanvas canvas = Paint();
+  const auto* text = canvas.FindText(u"hello");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->rect.left, 0);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class HeadlessHost final : public WindowHost {
   std::u16string ClipboardText() override { return clipboard_; }
   void SetClipboardText(const std::u16string& text) override { clipboard_ = text; }
 
+  // Measures with another measurer from now on; the window is told with HTMLayoutMeasurerChanged.
+  void SetMeasurer(const layout::TextMeasurer& measurer) { measurer_ = &measurer; }
   // Where "redraw at once" paints: the window and the canvas (none: nowhere).
   void RenderTo(Window* window, paint::Canvas* canvas) {
     window_ = window;

@@ -54,6 +54,11 @@ void Window::SetViewSize(Size size) {
   Update();
 }
 
+void Window::MeasurerChanged() {
+  view_->SetMeasurer(host_.Measurer());
+  Update();
+}
+
 paint::PaintStats Window::Paint(paint::Canvas& canvas, const Rect& area) {
   Update();
   const paint::PaintStats stats = paint::PaintView(*view_, canvas, area, dispatcher_.get());

@@ -21,8 +21,11 @@ class WindowHost {
   virtual void Invalidate(const Rect* area) = 0;
   // Paint what is invalid now, before returning ("redraw at once").
   virtual void UpdateNow() {}
-  // How text is measured in this window: the measuring side of the canvas it paints with. The
-  // default measures with FixedMetrics (no fonts), for windows that are never shown.
+  // How text is measured in this window: the measuring side of the canvas it paints with, in
+  // CSS pixels at the window's scale. The default measures with FixedMetrics (no fonts), for
+  // windows that are never shown. A host whose measurer changes (a window moved to a screen of
+  // another scale) calls HTMLayoutMeasurerChanged; page lengths stay in CSS pixels, and the
+  // host's canvas scales them to the screen.
   virtual const layout::TextMeasurer& Measurer();
   // The size of the view when the window is made (the program's window: 900 x 623); later
   // sizes come through HTMLayoutSetViewSize.

@@ -30,9 +30,16 @@ struct IntrinsicWidths {
 class LayoutContext {
  public:
   LayoutContext(const TextMeasurer& measurer, ImageCache& images)
-      : measurer_(measurer), images_(images) {}
+      : measurer_(&measurer), images_(images) {}
 
-  const TextMeasurer& measurer() const { return measurer_; }
+  const TextMeasurer& measurer() const { return *measurer_; }
+  // Another measurer (the window moved to a screen of another scale): what was measured with
+  // the old one is forgotten.
+  void SetMeasurer(const TextMeasurer& measurer) {
+    measurer_ = &measurer;
+    ForgetStyles();
+    fonts_.clear();
+  }
   ImageCache& images() { return images_; }
   Size view;
 
@@ -70,7 +77,7 @@ class LayoutContext {
   };
   FontEntry& EntryOf(const css::ComputedStyle& style);
 
-  const TextMeasurer& measurer_;
+  const TextMeasurer* measurer_;
   ImageCache& images_;
   std::unordered_map<Font, FontEntry, FontHash> fonts_;
   std::unordered_map<const css::ComputedStyle*, FontEntry*> byStyle_;

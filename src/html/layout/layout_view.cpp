@@ -53,6 +53,13 @@ void LayoutView::SetViewSize(Size size) {
   Damage({0, 0, size.width, size.height});
 }
 
+void LayoutView::SetMeasurer(const TextMeasurer& measurer) {
+  ctx_.SetMeasurer(measurer);
+  for (Element* e = document_.root(); e; e = dom::NextElementInOrder(e, document_.root()))
+    e->MarkLayoutDirty();
+  Damage({0, 0, view_.width, view_.height});
+}
+
 void LayoutView::ImagesChanged() {
   images_.Clear();
   if (Element* root = document_.root()) root->MarkLayoutDirty();

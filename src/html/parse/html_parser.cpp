@@ -162,8 +162,8 @@ class TreeBuilder {
 
   void FlushText() {
     if (text_.empty()) return;
-    const bool dropped =
-        Has(current()->tag(), kDropsWhitespace) && std::all_of(text_.begin(), text_.end(), IsAsciiSpace);
+    const bool dropped = Has(current()->tag(), kDropsWhitespace) &&
+                         std::all_of(text_.begin(), text_.end(), IsAsciiSpace);
     // A copy, so that the buffer keeps its room for the next text.
     if (!dropped) Append(dom::Text::Create(text_));
     text_.clear();
