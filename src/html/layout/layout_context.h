@@ -47,7 +47,8 @@ class LayoutContext {
   // makes a table's cells cheap: no font is built or hashed per cell).
   const FontMetrics& MetricsOf(const css::ComputedStyle& style);
   int SpaceWidth(const css::ComputedStyle& style);
-  // The style's line height and its half-leading, in px.
+  // The style's line height in px: `line-height` when it is given in px, else the font's normal
+  // line spacing. (Where the leading goes is worked out by the lines: see TextExtent.)
   int LineHeightOf(const css::ComputedStyle& style);
 
   // Positioned containers (the root, positioned elements) being laid out, innermost last:
