@@ -62,7 +62,7 @@ TEST_F(LayoutTest, AChangedMeasurerLaysThePageOutAgainAndRepaintsAllOfIt) {
   host_.SetMeasurer(wide);
   ASSERT_EQ(HTMLayoutMeasurerChanged(window_), DomResult::kOk);
   const std::vector<Rect>& invalid = host_.invalidated();
-  EXPECT_TRUE(std::find(invalid.begin(), invalid.end(), Rect{0, 0, 900, 623}) != invalid.end());
+  EXPECT_TRUE(std::find(invalid.begin(), invalid.end(), kWholeWindow) != invalid.end());
   EXPECT_EQ(Box("#word").width(), 100);
   EXPECT_EQ(Box("#box").width(), 100);  // lengths stay in CSS pixels
   const paint::RecordingCanvas canvas = Paint();

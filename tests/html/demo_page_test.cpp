@@ -30,7 +30,7 @@ class DemoPageTest : public LayoutTest {
   }
 
   canvas_cairo::PangoText text_;
-  host::HeadlessHost pangoHost_{text_, {900, 623}};
+  host::HeadlessHost pangoHost_{text_, kWindowSize};
 };
 
 TEST_F(DemoPageTest, TheFrameFillsTheWindowWithFlexibleAndFixedParts) {
@@ -113,8 +113,8 @@ TEST_F(DemoPageTest, PositionedBoxesStackByZIndexAndHiddenOnesTakeNoInput) {
 }
 
 TEST_F(DemoPageTest, PicturesArePaintedInPlaceAndBackgroundsTiledInTheirBoxes) {
-  paint::RecordingCanvas canvas({900, 623});
-  HTMLayoutPaint(window_, canvas, {0, 0, 900, 623});
+  paint::RecordingCanvas canvas(kWindowSize);
+  HTMLayoutPaint(window_, canvas, kWholeWindow);
   const Rect logo = Box("#Status .logo");
   ASSERT_EQ(logo.width(), 16);
   // 50% 50%: the 32px picture's middle on the 16px box's middle, cut by the box.
@@ -139,8 +139,8 @@ TEST_F(DemoPageTest, PicturesArePaintedInPlaceAndBackgroundsTiledInTheirBoxes) {
 TEST_F(DemoPageTest, EachPictureIsDecodedOnceAcrossPaintsOnFreshCairoCanvases) {
   int decoded = 0;
   for (int paint = 0; paint < 3; ++paint) {
-    canvas_cairo::CairoCanvas canvas(Size{900, 623}, text_);
-    ASSERT_EQ(HTMLayoutPaint(window_, canvas, {0, 0, 900, 623}), DomResult::kOk);
+    canvas_cairo::CairoCanvas canvas(kWindowSize, text_);
+    ASSERT_EQ(HTMLayoutPaint(window_, canvas, kWholeWindow), DomResult::kOk);
     decoded += canvas.decodedImages();
   }
   EXPECT_EQ(decoded, 2);

@@ -18,8 +18,8 @@ namespace kestrune::html::host {
 // any display. Text is measured with FixedMetrics unless another measurer is given.
 class HeadlessHost final : public WindowHost {
  public:
-  HeadlessHost() = default;
-  explicit HeadlessHost(const layout::TextMeasurer& measurer, Size size = {900, 623})
+  explicit HeadlessHost(Size size) : size_(size) {}
+  HeadlessHost(const layout::TextMeasurer& measurer, Size size)
       : measurer_(&measurer), size_(size) {}
 
   void Invalidate(const Rect* area) override;
@@ -59,7 +59,7 @@ class HeadlessHost final : public WindowHost {
 
  private:
   const layout::TextMeasurer* measurer_ = nullptr;
-  Size size_{900, 623};
+  Size size_;
   int invalidations_ = 0;
   int immediateUpdates_ = 0;
   std::vector<Rect> invalid_;

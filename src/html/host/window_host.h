@@ -27,9 +27,9 @@ class WindowHost {
   // another scale) calls HTMLayoutMeasurerChanged; page lengths stay in CSS pixels, and the
   // host's canvas scales them to the screen.
   virtual const layout::TextMeasurer& Measurer();
-  // The size of the view when the window is made (the program's window: 900 x 623); later
-  // sizes come through HTMLayoutSetViewSize.
-  virtual Size ClientSize() const { return {900, 623}; }
+  // The size of the view when the window is made; later sizes come through
+  // HTMLayoutSetViewSize.
+  virtual Size ClientSize() const = 0;
   // An element holds the mouse: the platform window should get the pointer's input even
   // outside itself until it is released.
   virtual void SetMouseCapture(bool captured) { (void)captured; }
