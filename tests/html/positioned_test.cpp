@@ -92,6 +92,14 @@ TEST_F(LayoutTest, APopupShowsBelowItsAnchorFlipsAboveAtTheBottomAndClosesOnACli
   EXPECT_EQ(Paint().FindText(u"item"), nullptr);
   HTMLayoutShowPopupAt(menu, {850, 10}, 0);
   EXPECT_EQ(Box("#menu"), (Rect{820, 10, 900, 70}));  // moved in to stay in the view
+  // A host with popup windows lets it reach past the window's edge, up to the screen's.
+  host_.SetPopupArea(Rect{-100, -100, 1820, 980});
+  HTMLayoutShowPopupAt(menu, {850, 10}, 0);
+  EXPECT_EQ(Box("#menu"), (Rect{850, 10, 930, 70}));
+  HTMLayoutShowPopupAt(menu, {1800, 10}, 0);
+  EXPECT_EQ(Box("#menu"), (Rect{1740, 10, 1820, 70}));  // moved in to stay on the screen
+  ASSERT_EQ(HTMLayoutShowPopup(menu, Find("#bottom"), 2), DomResult::kOk);
+  EXPECT_EQ(Box("#menu"), (Rect{100, 600, 180, 660}));  // room below the window: not flipped
 }
 
 // Static positions: an absolute box with automatic offsets stands where it would have stood in

@@ -30,6 +30,9 @@ class HeadlessHost final : public WindowHost {
     return measurer_ ? *measurer_ : WindowHost::Measurer();
   }
   Size ClientSize() const override { return size_; }
+  std::optional<Rect> PopupArea() const override { return popupArea_; }
+  // Popups stay inside the view unless told of a larger area (a host with popup windows).
+  void SetPopupArea(std::optional<Rect> area) { popupArea_ = area; }
   void SetCursor(unsigned cursorType) override { cursor_ = cursorType; }
   void SetMouseCapture(bool captured) override { captured_ = captured; }
   std::u16string ClipboardText() override { return clipboard_; }
@@ -60,6 +63,7 @@ class HeadlessHost final : public WindowHost {
  private:
   const layout::TextMeasurer* measurer_ = nullptr;
   Size size_;
+  std::optional<Rect> popupArea_;
   int invalidations_ = 0;
   int immediateUpdates_ = 0;
   std::vector<Rect> invalid_;

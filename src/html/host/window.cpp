@@ -319,6 +319,7 @@ bool Window::ShowPopup(Element& popup, Element* anchor, Point at, unsigned place
   popup.SetState(popup.state() | dom::kStatePopup);
   if (anchor) anchor->SetState(anchor->state() | dom::kStateOwnsPopup);
   Update();
+  view_->context().popupArea = host_.PopupArea();
   view_->PlacePopup(popup, anchor, at, placement);
   dispatcher_->PostEvent(&popup, events::kPopupReady, anchor ? anchor : &popup, 0);
   Update();

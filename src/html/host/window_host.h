@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "html/dom/geometry.h"
@@ -30,6 +31,12 @@ class WindowHost {
   // The size of the view when the window is made; later sizes come through
   // HTMLayoutSetViewSize.
   virtual Size ClientSize() const = 0;
+  // Where popups (menus, drop-down lists) must stay, in view coordinates. None: inside the view,
+  // which is all a host without windows has. A host that shows each popup as a top-level window
+  // of its own (Win32, GTK) answers its screen's work area relative to the view's origin, so a
+  // menu may reach past the window's edge; it places that popup window on the screen where the
+  // engine laid the popup out, and paints it with the view's canvas.
+  virtual std::optional<Rect> PopupArea() const { return std::nullopt; }
   // An element holds the mouse: the platform window should get the pointer's input even
   // outside itself until it is released.
   virtual void SetMouseCapture(bool captured) { (void)captured; }

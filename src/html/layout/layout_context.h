@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ class LayoutContext {
       : measurer_(&measurer), images_(images) {}
 
   const TextMeasurer& measurer() const { return *measurer_; }
+  // Where popups must stay, in view coordinates: the view itself, unless the host shows popups
+  // as windows of their own, which may reach out of the view to the screen's edges.
+  std::optional<Rect> popupArea;
   // Another measurer (the window moved to a screen of another scale): what was measured with
   // the old one is forgotten.
   void SetMeasurer(const TextMeasurer& measurer) {
