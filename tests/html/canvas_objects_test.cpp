@@ -71,5 +71,37 @@ TEST_F(LayoutTest, AChangedMeasurerLaysThePageOutAgainAndRepaintsAllOfIt) {
   EXPECT_EQ(text->rect.left, 0);
 }
 
+// "Redraw at once" on both kinds of host: one that paints synchronously, and one that paints only
+// in its frame cycle. Either way, work started after the redraw (the scan) sees the waiting
+// panel already painted.
+TEST_F(LayoutTest, WorkAfterARedrawAtOnceFindsThePanelPaintedOnEitherKindOfHost) {
+  for (const bool framed : {false, true}) {
+    Load(
+        R"(<body style="margin:0"><div id=Waiting style="visibility:hidden">Please wait</div></body>)");
+    paint::RecordingCanvas canvas(kWindowSize);
+    host_.RenderTo(window_, &canvas);
+    host_.SetPaintsInFrames(framed);
+    HELEMENT waiting = Find("#Waiting");
+    ASSERT_EQ(HTMLayoutSetStyleAttribute(waiting, "visibility", u"visible"), DomResult::kOk);
+    ASSERT_EQ(HTMLayoutUpdateElement(waiting, true), DomResult::kOk);
+    int scans = 0;
+    bool panelShownAtScan = false;
+    ASSERT_EQ(HTMLayoutRunAfterRedraw(window_,
+                                      [&] {
+                                        ++scans;
+                                        panelShownAtScan = canvas.FindText(u"Please wait");
+                                      }),
+              DomResult::kOk);
+    if (framed) {
+      EXPECT_EQ(scans, 0) << "the scan waits for the frame";
+      EXPECT_TRUE(host_.framePending());
+      host_.PresentFrame();
+    }
+    EXPECT_EQ(scans, 1) << framed;
+    EXPECT_TRUE(panelShownAtScan) << framed;
+    host_.RenderTo(nullptr, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace kestrune::html::test

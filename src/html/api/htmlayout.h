@@ -130,6 +130,10 @@ DomResult HTMLayoutGetElementState(HELEMENT he, unsigned* state);
 DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bitsToClear,
                                    bool update);
 DomResult HTMLayoutUpdateElement(HELEMENT he, bool renderNow);
+// Runs `work` once everything asked to be redrawn at once is on the screen: at once on a host
+// that paints synchronously, after the next frame on one that paints in frames (GTK). Long work
+// that must follow a visible change (a scan after its waiting panel) is started through here.
+DomResult HTMLayoutRunAfterRedraw(HLWINDOW window, std::function<void()> work);
 DomResult HTMLayoutGetElementInnerText16(HELEMENT he, std::u16string* text);
 DomResult HTMLayoutSetElementInnerText16(HELEMENT he, const char16_t* text, std::size_t length);
 DomResult HTMLayoutGetElementHtml(HELEMENT he, std::string* utf8, bool outer);

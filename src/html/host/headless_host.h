@@ -23,8 +23,10 @@ class HeadlessHost final : public WindowHost {
       : measurer_(&measurer), size_(size) {}
 
   void Invalidate(const Rect* area) override;
-  // With a canvas to render to, paints what is invalid at once.
-  void UpdateNow() override;
+  // With a canvas to render to, paints what is invalid at once; when painting in frames, asks
+  // for a frame (PresentFrame) instead.
+  bool UpdateNow() override;
+  void AfterPresented(std::function<void()> work) override;
   void RequestWakeUp() override;
   const layout::TextMeasurer& Measurer() override {
     return measurer_ ? *measurer_ : WindowHost::Measurer();
@@ -47,6 +49,11 @@ class HeadlessHost final : public WindowHost {
   }
   // Paints the invalid area onto the canvas given to RenderTo and forgets it.
   void PaintInvalid();
+  // Behaves as a host that paints only in its frame cycle (GTK): "redraw at once" waits for
+  // PresentFrame, which paints and then runs the work that waited for it.
+  void SetPaintsInFrames(bool framed) { framed_ = framed; }
+  bool framePending() const { return framePending_; }
+  void PresentFrame();
 
   // Runs the window's pending work until nothing is left; with a timeout, first waits up to
   // that long for a wake-up from another thread. Answers whether a wake-up came.
@@ -71,6 +78,9 @@ class HeadlessHost final : public WindowHost {
   paint::Canvas* canvas_ = nullptr;
   unsigned cursor_ = 0;
   bool captured_ = false;
+  bool framed_ = false;
+  bool framePending_ = false;
+  std::vector<std::function<void()>> afterFrame_;
   std::u16string clipboard_;
   std::mutex mutex_;
   std::condition_variable woken_;

@@ -70,8 +70,11 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
 
   // Brings styles, behaviors and repaint requests up to date with the document.
   void Update();
-  // Update, then ask for a repaint of the element (at once when `now`).
+  // Update, then ask for a repaint of the element (at once when `now`: see
+  // WindowHost::UpdateNow).
   void Redraw(dom::Element* element, bool now);
+  // Runs `work` once what was asked to be redrawn at once is on the screen.
+  void AfterRedraw(std::function<void()> work) { host_.AfterPresented(std::move(work)); }
 
   // Popups are shown above the page; the layout engine places them.
   bool ShowPopup(dom::Element& popup, dom::Element* anchor, Point at, unsigned placement);

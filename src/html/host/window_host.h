@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,17 @@ class WindowHost {
   // Something must be repainted; no area means the whole window. The engine asks for the
   // smallest area it knows to be affected.
   virtual void Invalidate(const Rect* area) = 0;
-  // Paint what is invalid now, before returning ("redraw at once").
-  virtual void UpdateNow() {}
+  // "Redraw at once", modelled on Win32's UpdateWindow: what is invalid must reach the screen
+  // before the engine call that asked returns. A host that paints synchronously (Win32, through
+  // its back buffer) paints it here and answers true. A host that paints only inside its own
+  // frame cycle (GTK) cannot: it asks for a frame now and answers false, and the area shows with
+  // that frame.
+  virtual bool UpdateNow() { return true; }
+  // Runs `work` once everything asked to be redrawn at once is on the screen: at once when it
+  // already is, else right after the frame that shows it. Work that must follow a visible
+  // change (a device scan after its waiting panel shows) goes through here, so that both kinds
+  // of host keep the order.
+  virtual void AfterPresented(std::function<void()> work) { work(); }
   // How text is measured in this window: the measuring side of the canvas it paints with, in
   // CSS pixels at the window's scale. The default measures with FixedMetrics (no fonts), for
   // windows that are never shown. A host whose measurer changes (a window moved to a screen of
