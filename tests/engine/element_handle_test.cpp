@@ -5,6 +5,7 @@
 #include "engine/element_ops.h"
 #include "html/dom/node.h"  // reference counts, to prove what each handle holds
 #include "html/host/headless_host.h"
+#include "ui/main_window.h"
 
 namespace kestrune::engine {
 namespace {
@@ -27,7 +28,7 @@ class ElementHandleTest : public ::testing::Test {
     html::HTMLayoutDestroyWindow(window_);
   }
 
-  html::host::HeadlessHost host_;
+  html::host::HeadlessHost host_{{ui::kMainWindowWidth, ui::kMainWindowHeight}};
   html::HLWINDOW window_ = html::HTMLayoutCreateWindow(host_);
   ElementHandle root_;
 };
@@ -88,21 +89,26 @@ TEST_F(ElementHandleTest, PanelOperationsChangeStyleStateAndTextAndRedrawAtOnce)
   ElementHandle waiting = root_.FindById(u"Waiting");
   ElementHandle form = root_.FindById(u"MainForm");
   ElementHandle box = root_.FindById(u"selectallmusic");
-  ShowElement(waiting, false);
+  // Each operation redraws at once, exactly once.
+  auto redraws = [&](auto operation) {
+    const int before = host_.immediateUpdates();
+    operation();
+    return host_.immediateUpdates() - before;
+  };
+  EXPECT_EQ(redraws([&] { ShowElement(waiting, false); }), 1);
   EXPECT_EQ(waiting.StyleAttribute("visibility"), u"hidden");
   EXPECT_FALSE(waiting.IsVisible());
-  ShowElement(waiting, true);
+  EXPECT_EQ(redraws([&] { ShowElement(waiting, true); }), 1);
   EXPECT_TRUE(waiting.IsVisible());
-  EnableElement(form, false);
+  EXPECT_EQ(redraws([&] { EnableElement(form, false); }), 1);
   EXPECT_TRUE(form.HasState(html::dom::kStateDisabled));
   EXPECT_FALSE(box.IsEnabled());
-  EnableElement(form, true);
+  EXPECT_EQ(redraws([&] { EnableElement(form, true); }), 1);
   EXPECT_FALSE(form.HasState(html::dom::kStateDisabled));
-  SetElementChecked(box, true);
+  EXPECT_EQ(redraws([&] { SetElementChecked(box, true); }), 1);
   EXPECT_TRUE(box.HasState(html::dom::kStateChecked));
-  SetElementText(waiting, u"Scanning…");
+  EXPECT_EQ(redraws([&] { SetElementText(waiting, u"Scanning…"); }), 1);
   EXPECT_EQ(waiting.Text(), u"Scanning…");
-  EXPECT_GE(host_.immediateUpdates(), 6);
 }
 
 TEST_F(ElementHandleTest, SetsGeneratedHtmlAndClearsWithEmptyText) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "base/utf.h"
@@ -22,14 +23,31 @@ const std::vector<uipack::UiFile>& SourceFiles() {
   return files;
 }
 
+// The files below the interface folder, counted by walking it (its README stays out).
+std::size_t FilesInSourceFolder() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(KESTRUNE_UI_SOURCE_DIR)) {
+    if (entry.is_regular_file() && entry.path().filename() != "README.md") ++count;
+  }
+  return count;
+}
+
 TEST(EmbeddedPackage, HoldsAStreamForEveryInterfaceFileAndNothingElse) {
   const auto reader = compoundfile::CompoundFileReader::Open(platform::EmbeddedPackage());
   ASSERT_TRUE(reader);
+  const auto names = reader->StreamNames();
+  const std::set<std::u16string> streams(names.begin(), names.end());
+  EXPECT_EQ(streams.size(), FilesInSourceFolder());
+  // The start page and what it refers to, under the first 30 digits of the MD5 of each upper-cased
+  // UTF-16LE name, computed apart from this code (Python's hashlib).
+  for (const char16_t* stream : {u"7d5e059c0414a4591d6fdbc9056c2f",     // main.htm
+                                 u"bb65f54ce1cf6f6645a4a9542eac01",     // styles/main.css
+                                 u"591b849cc7987806f4fdf10812973b"}) {  // images/logo.png
+    EXPECT_TRUE(streams.contains(stream)) << EncodeUtf8(stream);
+  }
   std::set<std::u16string> expected;
   for (const auto& file : SourceFiles()) expected.insert(StreamNameFor(file.name));
-  const auto names = reader->StreamNames();
-  EXPECT_EQ(std::set<std::u16string>(names.begin(), names.end()), expected);
-  EXPECT_GE(expected.size(), 3u);
+  EXPECT_EQ(streams, expected);
 }
 
 TEST(EmbeddedPackage, LoadsEveryFileByTheNameThePagesUse) {

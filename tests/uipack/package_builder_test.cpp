@@ -45,8 +45,11 @@ TEST(UiPack, NamesEachFileByItsPathBelowTheFolderAndLeavesTheReadmeOut) {
 TEST(UiPack, RefusesTwoFilesThatWouldShareAStream) {
   const std::vector<UiFile> twins = {{u"Logo.png", {1}}, {u"logo.PNG", {2}}};
   EXPECT_THROW(BuildUiPackage(twins), std::invalid_argument);
+  // A trailing space is a different name: two streams, each file read back as itself.
   const std::vector<UiFile> distinct = {{u"logo.png", {1}}, {u"logo.png ", {2}}};
-  EXPECT_NO_THROW(BuildUiPackage(distinct));
+  const Bytes package = BuildUiPackage(distinct);
+  EXPECT_EQ(ui::UiPackage::Load(package, u"logo.png"), (Bytes{1}));
+  EXPECT_EQ(ui::UiPackage::Load(package, u"LOGO.PNG "), (Bytes{2}));
 }
 
 }  // namespace

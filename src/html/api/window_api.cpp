@@ -122,6 +122,19 @@ DomResult HTMLayoutSetViewSize(HLWINDOW window, Size size) {
   return DomResult::kOk;
 }
 
+DomResult HTMLayoutRunAfterRedraw(HLWINDOW window, std::function<void()> work) {
+  if (window == nullptr) return DomResult::kInvalidWindow;
+  if (!work) return DomResult::kInvalidParameter;
+  window->AfterRedraw(std::move(work));
+  return DomResult::kOk;
+}
+
+DomResult HTMLayoutMeasurerChanged(HLWINDOW window) {
+  if (window == nullptr) return DomResult::kInvalidWindow;
+  window->MeasurerChanged();
+  return DomResult::kOk;
+}
+
 DomResult HTMLayoutPaint(HLWINDOW window, paint::Canvas& canvas, const Rect& area) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   window->Paint(canvas, area);

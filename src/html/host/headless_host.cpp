@@ -11,9 +11,29 @@ void HeadlessHost::Invalidate(const Rect* area) {
   invalid_.push_back(area ? *area : Rect{0, 0, size_.width, size_.height});
 }
 
-void HeadlessHost::UpdateNow() {
+bool HeadlessHost::UpdateNow() {
   ++immediateUpdates_;
-  if (canvas_ && window_) PaintInvalid();
+  if (framed_) {
+    framePending_ = true;
+    return false;
+  }
+  PaintInvalid();
+  return true;
+}
+
+void HeadlessHost::AfterPresented(std::function<void()> work) {
+  if (framePending_)
+    afterFrame_.push_back(std::move(work));
+  else
+    work();
+}
+
+void HeadlessHost::PresentFrame() {
+  PaintInvalid();
+  framePending_ = false;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(afterFrame_);
+  for (auto& work : waiting) work();
 }
 
 void HeadlessHost::PaintInvalid() {

@@ -18,23 +18,30 @@ namespace kestrune::html::host {
 // any display. Text is measured with FixedMetrics unless another measurer is given.
 class HeadlessHost final : public WindowHost {
  public:
-  HeadlessHost() = default;
-  explicit HeadlessHost(const layout::TextMeasurer& measurer, Size size = {900, 623})
+  explicit HeadlessHost(Size size) : size_(size) {}
+  HeadlessHost(const layout::TextMeasurer& measurer, Size size)
       : measurer_(&measurer), size_(size) {}
 
   void Invalidate(const Rect* area) override;
-  // With a canvas to render to, paints what is invalid at once.
-  void UpdateNow() override;
+  // With a canvas to render to, paints what is invalid at once; when painting in frames, asks
+  // for a frame (PresentFrame) instead.
+  bool UpdateNow() override;
+  void AfterPresented(std::function<void()> work) override;
   void RequestWakeUp() override;
   const layout::TextMeasurer& Measurer() override {
     return measurer_ ? *measurer_ : WindowHost::Measurer();
   }
   Size ClientSize() const override { return size_; }
+  std::optional<Rect> PopupArea() const override { return popupArea_; }
+  // Popups stay inside the view unless told of a larger area (a host with popup windows).
+  void SetPopupArea(std::optional<Rect> area) { popupArea_ = area; }
   void SetCursor(unsigned cursorType) override { cursor_ = cursorType; }
   void SetMouseCapture(bool captured) override { captured_ = captured; }
   std::u16string ClipboardText() override { return clipboard_; }
   void SetClipboardText(const std::u16string& text) override { clipboard_ = text; }
 
+  // Measures with another measurer from now on; the window is told with HTMLayoutMeasurerChanged.
+  void SetMeasurer(const layout::TextMeasurer& measurer) { measurer_ = &measurer; }
   // Where "redraw at once" paints: the window and the canvas (none: nowhere).
   void RenderTo(Window* window, paint::Canvas* canvas) {
     window_ = window;
@@ -42,6 +49,11 @@ class HeadlessHost final : public WindowHost {
   }
   // Paints the invalid area onto the canvas given to RenderTo and forgets it.
   void PaintInvalid();
+  // Behaves as a host that paints only in its frame cycle (GTK): "redraw at once" waits for
+  // PresentFrame, which paints and then runs the work that waited for it.
+  void SetPaintsInFrames(bool framed) { framed_ = framed; }
+  bool framePending() const { return framePending_; }
+  void PresentFrame();
 
   // Runs the window's pending work until nothing is left; with a timeout, first waits up to
   // that long for a wake-up from another thread. Answers whether a wake-up came.
@@ -57,7 +69,8 @@ class HeadlessHost final : public WindowHost {
 
  private:
   const layout::TextMeasurer* measurer_ = nullptr;
-  Size size_{900, 623};
+  Size size_;
+  std::optional<Rect> popupArea_;
   int invalidations_ = 0;
   int immediateUpdates_ = 0;
   std::vector<Rect> invalid_;
@@ -65,6 +78,9 @@ class HeadlessHost final : public WindowHost {
   paint::Canvas* canvas_ = nullptr;
   unsigned cursor_ = 0;
   bool captured_ = false;
+  bool framed_ = false;
+  bool framePending_ = false;
+  std::vector<std::function<void()>> afterFrame_;
   std::u16string clipboard_;
   std::mutex mutex_;
   std::condition_variable woken_;

@@ -42,6 +42,9 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
 
   void SetCallback(NotificationCallback callback, void* context);
   void SetViewSize(Size size);
+  // The host measures text differently from now on (its Measurer changed: the window moved to
+  // a screen of another scale): the page is laid out again and the whole window repainted.
+  void MeasurerChanged();
   // Paints the area of the view (brought up to date first) onto the platform's canvas.
   paint::PaintStats Paint(paint::Canvas& canvas, const Rect& area);
   // Input from the platform: scroll bars and the wheel are the engine's; the rest is routed to
@@ -67,8 +70,11 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
 
   // Brings styles, behaviors and repaint requests up to date with the document.
   void Update();
-  // Update, then ask for a repaint of the element (at once when `now`).
+  // Update, then ask for a repaint of the element (at once when `now`: see
+  // WindowHost::UpdateNow).
   void Redraw(dom::Element* element, bool now);
+  // Runs `work` once what was asked to be redrawn at once is on the screen.
+  void AfterRedraw(std::function<void()> work) { host_.AfterPresented(std::move(work)); }
 
   // Popups are shown above the page; the layout engine places them.
   bool ShowPopup(dom::Element& popup, dom::Element* anchor, Point at, unsigned placement);

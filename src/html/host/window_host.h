@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "html/dom/geometry.h"
@@ -19,14 +21,32 @@ class WindowHost {
   // Something must be repainted; no area means the whole window. The engine asks for the
   // smallest area it knows to be affected.
   virtual void Invalidate(const Rect* area) = 0;
-  // Paint what is invalid now, before returning ("redraw at once").
-  virtual void UpdateNow() {}
-  // How text is measured in this window: the measuring side of the canvas it paints with. The
-  // default measures with FixedMetrics (no fonts), for windows that are never shown.
+  // "Redraw at once", modelled on Win32's UpdateWindow: what is invalid must reach the screen
+  // before the engine call that asked returns. A host that paints synchronously (Win32, through
+  // its back buffer) paints it here and answers true. A host that paints only inside its own
+  // frame cycle (GTK) cannot: it asks for a frame now and answers false, and the area shows with
+  // that frame.
+  virtual bool UpdateNow() { return true; }
+  // Runs `work` once everything asked to be redrawn at once is on the screen: at once when it
+  // already is, else right after the frame that shows it. Work that must follow a visible
+  // change (a device scan after its waiting panel shows) goes through here, so that both kinds
+  // of host keep the order.
+  virtual void AfterPresented(std::function<void()> work) { work(); }
+  // How text is measured in this window: the measuring side of the canvas it paints with, in
+  // CSS pixels at the window's scale. The default measures with FixedMetrics (no fonts), for
+  // windows that are never shown. A host whose measurer changes (a window moved to a screen of
+  // another scale) calls HTMLayoutMeasurerChanged; page lengths stay in CSS pixels, and the
+  // host's canvas scales them to the screen.
   virtual const layout::TextMeasurer& Measurer();
-  // The size of the view when the window is made (the program's window: 900 x 623); later
-  // sizes come through HTMLayoutSetViewSize.
-  virtual Size ClientSize() const { return {900, 623}; }
+  // The size of the view when the window is made; later sizes come through
+  // HTMLayoutSetViewSize.
+  virtual Size ClientSize() const = 0;
+  // Where popups (menus, drop-down lists) must stay, in view coordinates. None: inside the view,
+  // which is all a host without windows has. A host that shows each popup as a top-level window
+  // of its own (Win32, GTK) answers its screen's work area relative to the view's origin, so a
+  // menu may reach past the window's edge; it places that popup window on the screen where the
+  // engine laid the popup out, and paints it with the view's canvas.
+  virtual std::optional<Rect> PopupArea() const { return std::nullopt; }
   // An element holds the mouse: the platform window should get the pointer's input even
   // outside itself until it is released.
   virtual void SetMouseCapture(bool captured) { (void)captured; }
@@ -37,14 +57,20 @@ class WindowHost {
   virtual void SetClipboardText(const std::u16string& text) { (void)text; }
 };
 
+// Where Window::SetElementHtml puts the parsed HTML (the engine's insertion modes 0 to 5).
+enum InsertionMode : unsigned {
+  kReplaceContent = 0,
+  kInsertAtStart = 1,
+  kAppendAfterLast = 2,
+  kReplaceElement = 3,
+  kInsertBefore = 4,
+  kInsertAfter = 5,
+};
+
 // Notifications to the program's callback, the engine's codes.
 enum NotificationCode : unsigned {
-  kNotifyCreateControl = 0xB00,
   kNotifyLoadData = 0xB01,
-  kNotifyControlCreated = 0xB02,
-  kNotifyDataLoaded = 0xB03,
   kNotifyDocumentComplete = 0xB04,
-  kNotifyDestroyControl = 0xB06,
   kNotifyAttachBehavior = 0xB07,
 };
 inline constexpr unsigned kWmNotify = 0x004E;
@@ -75,15 +101,6 @@ struct AttachBehaviorNotification {
   dom::ElementEventProc elementProc;
   void* elementTag;
   unsigned elementEvents;
-};
-
-struct DataLoadedNotification {
-  NotificationHeader header;
-  const char16_t* uri;
-  const void* data;
-  unsigned dataSize;
-  unsigned dataType;
-  unsigned status;
 };
 
 // (message, wParam, lParam, context): message is kWmNotify and lParam points at the header.

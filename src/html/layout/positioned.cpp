@@ -129,6 +129,7 @@ void LayoutPopup(Element& popup, const Rect* anchor, Point at, unsigned placemen
                  LayoutContext& ctx) {
   const ComputedStyle& style = *popup.style();
   const Size view = ctx.view;
+  const Rect area = ctx.popupArea.value_or(Rect{0, 0, view.width, view.height});
   const Edges margins = Margins(style, view.width);
   const bool sized =
       style.width.unit == Length::Unit::kPx || style.width.unit == Length::Unit::kPercent;
@@ -161,16 +162,16 @@ void LayoutPopup(Element& popup, const Rect* anchor, Point at, unsigned placemen
         y = anchor->bottom;
         break;
     }
-    // Flipped to the other side when it would leave the view there and fits better there.
+    // Flipped to the other side when it would leave its area there and fits better there.
     if ((placement == 2 || placement == 1 || placement == 3 || placement == 0) &&
-        y + h > view.height && anchor->top - h >= 0)
+        y + h > area.bottom && anchor->top - h >= area.top)
       y = anchor->top - h;
-    if (placement == 8 && y < 0 && anchor->bottom + h <= view.height) y = anchor->bottom;
-    if (placement == 4 && x < 0 && anchor->right + w <= view.width) x = anchor->right;
-    if (placement == 6 && x + w > view.width && anchor->left - w >= 0) x = anchor->left - w;
+    if (placement == 8 && y < area.top && anchor->bottom + h <= area.bottom) y = anchor->bottom;
+    if (placement == 4 && x < area.left && anchor->right + w <= area.right) x = anchor->right;
+    if (placement == 6 && x + w > area.right && anchor->left - w >= area.left) x = anchor->left - w;
   }
-  x = std::max(0, std::min(x, view.width - w));
-  y = std::max(0, std::min(y, view.height - h));
+  x = std::max(area.left, std::min(x, area.right - w));
+  y = std::max(area.top, std::min(y, area.bottom - h));
   box.x = x + margins.left;
   box.y = y + margins.top;
   box.Set(kBoxFixed, true);

@@ -9,7 +9,8 @@ namespace kestrune::html::layout {
 void LayoutPositionedDescendants(Element& container, Box& box, LayoutContext& ctx);
 
 // Lays a shown popup out over the view, next to its anchor (placement as on a numeric keypad:
-// 2 below, 8 above, 4 left, 6 right), or at a view point; flipped or shifted to stay inside.
+// 2 below, 8 above, 4 left, 6 right), or at a view point; flipped or shifted to stay inside the
+// context's popup area (the view unless the host shows popups as windows of their own).
 void LayoutPopup(Element& popup, const Rect* anchor, Point at, unsigned placement,
                  LayoutContext& ctx);
 
