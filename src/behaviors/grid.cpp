@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/element_ops.h"
 
@@ -90,19 +91,57 @@ void SetCurrentRow(const TableRows& rows, unsigned index, unsigned keys, bool do
 
 namespace {
 
-// The inner text of each row's cell at `column` (none when the row lacks it), read once: a sort
-// compares each row many times.
-using CellTexts = std::unordered_map<html::HELEMENT, std::u16string>;
-
-CellTexts TextsOfColumn(const TableRows& rows, unsigned column) {
-  CellTexts texts;
-  texts.reserve(rows.count());
-  for (unsigned i = rows.fixedRows(); i < rows.count(); ++i) {
-    const ElementHandle row = rows.Row(i);
-    if (column < row.ChildCount()) texts.emplace(row.get(), row.Child(column).Text());
+// Each row's place in the order of its cell's text at one column, read once: a sort compares
+// every row many times, and comparing two numbers found by the row's address is far cheaper
+// than reading and comparing two texts. Rows without the cell have no place.
+class ColumnOrder {
+ public:
+  ColumnOrder(const TableRows& rows, unsigned column) {
+    std::vector<std::pair<std::u16string, html::HELEMENT>> texts;
+    texts.reserve(rows.count());
+    for (unsigned i = rows.fixedRows(); i < rows.count(); ++i) {
+      const ElementHandle row = rows.Row(i);
+      if (column < row.ChildCount()) texts.emplace_back(row.Child(column).Text(), row.get());
+    }
+    // An ordinal comparison of the UTF-16 texts: capital letters before small ones.
+    std::sort(texts.begin(), texts.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::size_t size = 16;
+    while (size < texts.size() * 2) size *= 2;
+    slots_.assign(size, {nullptr, 0});
+    int rank = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (i > 0 && texts[i].first != texts[i - 1].first) ++rank;
+      Slot& slot = SlotOf(texts[i].second);
+      slot = {texts[i].second, rank};
+    }
   }
-  return texts;
-}
+
+  // Negative, zero or positive; a row without the cell compares equal to any other.
+  int Compare(html::HELEMENT a, html::HELEMENT b) const {
+    const Slot& x = SlotOf(a);
+    const Slot& y = SlotOf(b);
+    if (x.row == nullptr || y.row == nullptr) return 0;
+    return x.rank < y.rank ? -1 : (x.rank > y.rank ? 1 : 0);
+  }
+
+ private:
+  struct Slot {
+    html::HELEMENT row;
+    int rank;
+  };
+
+  // Open addressing on the row's address: the slot holding it, or the empty one where it goes.
+  Slot& SlotOf(html::HELEMENT row) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(row) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
+    for (i &= mask; slots_[i].row != nullptr && slots_[i].row != row; i = (i + 1) & mask) {
+    }
+    return slots_[i];
+  }
+
+  mutable std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -116,16 +155,13 @@ void SortableGrid::HeaderClick(const ElementHandle& table, const ElementHandle& 
   const TableRows rows(table);
   const auto currentIndex = rows.LastInState(dom::kStateCurrent);
   const ElementHandle current = currentIndex ? rows.Row(*currentIndex) : ElementHandle();
-  const CellTexts texts = TextsOfColumn(rows, cell.Index());
-  // An ordinal comparison of the UTF-16 texts: capital letters before small ones. A row
-  // without the cell compares equal to any other.
-  table.SortChildren(rows.fixedRows(), rows.count(),
-                     [&](const ElementHandle& x, const ElementHandle& y) {
-                       const auto a = texts.find(x.get());
-                       const auto b = texts.find(y.get());
-                       if (a == texts.end() || b == texts.end()) return 0;
-                       return a->second.compare(b->second);
-                     });
+  const ColumnOrder order(rows, cell.Index());
+  table.SortChildren(
+      rows.fixedRows(), rows.count(),
+      [](html::HELEMENT a, html::HELEMENT b, void* param) {
+        return static_cast<const ColumnOrder*>(param)->Compare(a, b);
+      },
+      const_cast<ColumnOrder*>(&order));
   table.Update(true);
   current.ScrollToView(false, false);
 }
