@@ -9,6 +9,14 @@ namespace {
 constexpr std::size_t kSelectorLimit = 2047;
 }  // namespace
 
+ChangeBatch::ChangeBatch(html::HLWINDOW window) : window_(window) {
+  if (window_) html::HTMLayoutBeginBatch(window_);
+}
+
+ChangeBatch::~ChangeBatch() {
+  if (window_) html::HTMLayoutEndBatch(window_);
+}
+
 void ShowElement(const ElementHandle& element, bool visible) {
   if (!element) return;
   element.SetStyleAttribute("visibility", visible ? u"visible" : u"hidden");
@@ -68,6 +76,16 @@ std::string FormatSelector(std::string_view format,
   }
   if (out.size() > kSelectorLimit) out.resize(kSelectorLimit);
   return out;
+}
+
+ElementHandle SelectFirst(const ElementHandle& under, std::string_view format,
+                          std::initializer_list<SelectorArgument> arguments) {
+  return under.SelectFirst(FormatSelector(format, arguments));
+}
+
+std::vector<ElementHandle> SelectAll(const ElementHandle& under, std::string_view format,
+                                     std::initializer_list<SelectorArgument> arguments) {
+  return under.SelectAll(FormatSelector(format, arguments));
 }
 
 }  // namespace kestrune::engine

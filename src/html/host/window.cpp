@@ -190,14 +190,21 @@ void Window::AttachBehaviors(Element& element) {
                             [&](const dom::AttachedHandler& h) { return h.behavior == name; })) {
       continue;
     }
-    // The program's behaviors of a name come first; the engine's own control otherwise.
-    AttachBehaviorNotification notification{
-        {this, 0, kNotifyAttachBehavior}, &element, name.c_str(), nullptr, nullptr, 0};
+    // The program is asked first and told whether the engine has a control of the name; a
+    // handler it gives takes the name, the engine's own control serves otherwise.
+    std::unique_ptr<controls::Control> control = controls::MakeBuiltInControl(name, *this);
+    AttachBehaviorNotification notification{{this, 0, kNotifyAttachBehavior},
+                                            &element,
+                                            name.c_str(),
+                                            nullptr,
+                                            nullptr,
+                                            0,
+                                            control != nullptr};
     Notify(notification.header);
     if (notification.elementProc != nullptr) {
       dispatcher_->AttachHandler(element, {notification.elementProc, notification.elementTag,
                                            notification.elementEvents, name});
-    } else if (auto control = controls::MakeBuiltInControl(name, *this)) {
+    } else if (control) {
       controls::AttachControl(element, std::move(control), name, *dispatcher_);
     }
   }
@@ -227,7 +234,12 @@ void Window::Update() {
     css::StyleChanges changes;
     styles_->Update(&changes);
     if (changes.empty()) break;
-    for (const Ref<Element>& element : changes.behaviors) AttachBehaviors(*element);
+    {
+      // What a behavior posts as it attaches runs once every behavior of the change is there
+      // (a virtual grid's first fill calls its scroll bar's method).
+      events::EventDispatcher::Hold hold(*dispatcher_);
+      for (const Ref<Element>& element : changes.behaviors) AttachBehaviors(*element);
+    }
     // Behaviors that draw or animate learn when their container is shown or hidden.
     for (int shown = 0; shown < 2; ++shown) {
       for (const Ref<Element>& container : shown ? changes.shown : changes.hidden) {
