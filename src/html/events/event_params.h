@@ -219,4 +219,54 @@ struct DataArrivedParams {
   const char16_t* uri;
 };
 
+// The parameter block that comes with each group (size events come with none), so that a
+// typed handler base unpacks `void* params` in one place: ParamsOf<kHandleMouse>(params).
+template <unsigned Group>
+struct GroupParams;
+template <>
+struct GroupParams<kHandleInitialization> {
+  using Type = InitializationParams;
+};
+template <>
+struct GroupParams<kHandleMouse> {
+  using Type = MouseParams;
+};
+template <>
+struct GroupParams<kHandleKey> {
+  using Type = KeyParams;
+};
+template <>
+struct GroupParams<kHandleFocus> {
+  using Type = FocusParams;
+};
+template <>
+struct GroupParams<kHandleScroll> {
+  using Type = ScrollParams;
+};
+template <>
+struct GroupParams<kHandleTimer> {
+  using Type = TimerParams;
+};
+template <>
+struct GroupParams<kHandleDraw> {
+  using Type = DrawParams;
+};
+template <>
+struct GroupParams<kHandleDataArrived> {
+  using Type = DataArrivedParams;
+};
+template <>
+struct GroupParams<kHandleBehaviorEvent> {
+  using Type = BehaviorEventParams;
+};
+template <>
+struct GroupParams<kHandleMethodCall> {
+  using Type = MethodParams;
+};
+
+template <unsigned Group>
+typename GroupParams<Group>::Type* ParamsOf(void* params) {
+  return static_cast<typename GroupParams<Group>::Type*>(params);
+}
+
 }  // namespace kestrune::html::events

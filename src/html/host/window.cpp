@@ -185,14 +185,21 @@ void Window::AttachBehaviors(Element& element) {
                             [&](const dom::AttachedHandler& h) { return h.behavior == name; })) {
       continue;
     }
-    // The program's behaviors of a name come first; the engine's own control otherwise.
-    AttachBehaviorNotification notification{
-        {this, 0, kNotifyAttachBehavior}, &element, name.c_str(), nullptr, nullptr, 0};
+    // The program is asked first and told whether the engine has a control of the name; a
+    // handler it gives takes the name, the engine's own control serves otherwise.
+    std::unique_ptr<controls::Control> control = controls::MakeBuiltInControl(name, *this);
+    AttachBehaviorNotification notification{{this, 0, kNotifyAttachBehavior},
+                                            &element,
+                                            name.c_str(),
+                                            nullptr,
+                                            nullptr,
+                                            0,
+                                            control != nullptr};
     Notify(notification.header);
     if (notification.elementProc != nullptr) {
       dispatcher_->AttachHandler(element, {notification.elementProc, notification.elementTag,
                                            notification.elementEvents, name});
-    } else if (auto control = controls::MakeBuiltInControl(name, *this)) {
+    } else if (control) {
       controls::AttachControl(element, std::move(control), name, *dispatcher_);
     }
   }

@@ -67,7 +67,9 @@ struct LoadDataNotification {
   dom::Element* initiator;
 };
 
-// A behavior an element names; the program fills the three fields to attach a handler.
+// A behavior an element names; the program fills the three fields to attach a handler. When
+// it does, its handler serves the name and the engine's built-in control of that name (told by
+// `builtInControl`) is not attached: the program decides, knowing what it replaces.
 struct AttachBehaviorNotification {
   NotificationHeader header;
   dom::Element* element;
@@ -75,6 +77,7 @@ struct AttachBehaviorNotification {
   dom::ElementEventProc elementProc;
   void* elementTag;
   unsigned elementEvents;
+  bool builtInControl;  // the engine has a control of this name
 };
 
 struct DataLoadedNotification {
