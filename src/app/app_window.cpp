@@ -60,9 +60,9 @@ constexpr unsigned kAllGroups = 0x3FF;
 
 std::intptr_t DispatchNotification(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                                    void* context) {
-  return behaviors::NotificationCallback(message, wParam, lParam,
-                                         static_cast<behaviors::NotificationSink*>(
-                                             static_cast<AppWindow*>(context)));
+  return behaviors::NotificationCallback(
+      message, wParam, lParam,
+      static_cast<behaviors::NotificationSink*>(static_cast<AppWindow*>(context)));
 }
 
 }  // namespace
@@ -161,8 +161,7 @@ std::intptr_t AppWindow::OnLoadData(html::host::LoadDataNotification& notificati
   if (notification.uri == nullptr) return 0;
   const std::u16string uri(notification.uri);
   if (const auto bytes = ui::UiPackage::Load(uri))
-    html::HTMLayoutDataReady(notification.header.window, uri.c_str(), bytes->data(),
-                             bytes->size());
+    html::HTMLayoutDataReady(notification.header.window, uri.c_str(), bytes->data(), bytes->size());
   return 0;
 }
 

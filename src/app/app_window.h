@@ -24,10 +24,9 @@ struct BoundElements {
   engine::ElementHandle mainForm, copyingProgress, nodeviceDlg, exportNow, goHome, goHelp,
       toolbarExit, toolbarMin, searchBox, searchText, searchButton, toolbarReresh, scanAgain,
       helpEnableDiskUse1, helpEnableDiskUse2, cancelScanDevice, waiting, headerName, headerTime,
-      headerArtist, headerAlbum, headerGenre, musicsInfoBackground, musicsInfoForeground,
-      playLists, tabMusicList, copyingProgressImage, copyingProgressTitle,
-      copyingProgressMusicName, terminate, finish, checkAll, uncheckAll, checkSelection,
-      uncheckSelection, selectAllMusic;
+      headerArtist, headerAlbum, headerGenre, musicsInfoBackground, musicsInfoForeground, playLists,
+      tabMusicList, copyingProgressImage, copyingProgressTitle, copyingProgressMusicName, terminate,
+      finish, checkAll, uncheckAll, checkSelection, uncheckSelection, selectAllMusic;
 };
 
 struct OptionElements {
