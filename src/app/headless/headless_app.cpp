@@ -31,7 +31,7 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
     : host_(text_, {900, 623}), services_(options.log) {
   for (const auto& device : options.devices) drives_.AddFolder(device);
   shell_.programPath = options.programPath;
-  if (options.musicFolder) shell_.folders[platform::SpecialFolder::kMusic] = *options.musicFolder;
+  shell_.folders = options.folders;
   if (options.settings)
     settings_ = std::make_unique<platform::KeyFileStore>(*options.settings);
   else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,7 +28,8 @@ struct HeadlessOptions {
   std::ostream* log = nullptr;
   // The program's own file: the local help pages are looked for beside it.
   std::u16string programPath;
-  std::optional<std::u16string> musicFolder;
+  // The user's folders as the shell names them (the music folder proposes the output folder).
+  std::map<platform::SpecialFolder, std::u16string> folders;
 };
 
 // The program's window without a display: the real AppWindow on the real pages, text measured
