@@ -156,6 +156,12 @@ void HeadlessApp::Key(unsigned virtualKey, unsigned keys) {
   Pump();
 }
 
+void HeadlessApp::PaintWindow() {
+  if (window() == nullptr) return;
+  html::canvas_cairo::CairoCanvas canvas({900, 623}, text_);
+  html::HTMLayoutPaint(window(), canvas, {0, 0, 900, 623});
+}
+
 bool HeadlessApp::WriteSnapshot(const std::filesystem::path& png) {
   if (window() == nullptr) return false;
   const html::Size size{900, 623};

@@ -55,6 +55,8 @@ class HeadlessApp {
   void Quit();
 
   bool WriteSnapshot(const std::filesystem::path& png);
+  // Paints the whole window with cairo, as a first paint does, without writing it anywhere.
+  void PaintWindow();
   bool WriteDump(const std::filesystem::path& json);
 
   bool closed() const { return closed_; }
