@@ -1,0 +1,173 @@
+#include "app/headless/headless_app.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "base/paths.h"
+#include "base/utf.h"
+#include "behaviors/registration.h"
+#include "platform/fake/memory_settings_store.h"
+#include "platform/linux/key_file_store.h"
+
+namespace kestrune::app::headless {
+
+namespace {
+
+namespace ev = html::events;
+
+bool KeepFirst(html::HELEMENT element, void* param) {
+  *static_cast<html::HELEMENT*>(param) = element;
+  return true;
+}
+
+std::intptr_t PageNotification(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                               void* context) {
+  return behaviors::NotificationCallback(message, wParam, lParam, context);
+}
+
+}  // namespace
+
+HeadlessApp::HeadlessApp(HeadlessOptions options)
+    : host_(text_, {900, 623}), services_(options.log) {
+  for (const auto& device : options.devices) drives_.AddFolder(device);
+  shell_.programPath = options.programPath;
+  shell_.folders = options.folders;
+  if (options.settings)
+    settings_ = std::make_unique<platform::KeyFileStore>(*options.settings);
+  else
+    settings_ = std::make_unique<platform::MemorySettingsStore>();
+  if (options.page) {
+    // Any page, with the program's behaviors: no window of the program binds it.
+    behaviors::RegisterBehaviors();
+    pageSink_ = std::make_unique<behaviors::NotificationSink>();
+    pageWindow_ = html::HTMLayoutCreateWindow(host_);
+    html::HTMLayoutSetCallback(pageWindow_, &PageNotification, pageSink_.get());
+    std::ifstream file(*options.page, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    const std::u16string url =
+        DecodeUtf8(std::filesystem::absolute(*options.page).generic_string());
+    html::HTMLayoutLoadHtmlEx(pageWindow_, bytes.data(), bytes.size(), url.c_str());
+  } else {
+    app_ = AppWindow::Create(host_, {drives_, *settings_, shell_, services_});
+  }
+  Pump();
+}
+
+HeadlessApp::~HeadlessApp() {
+  app_.reset();
+  if (pageWindow_ != nullptr) html::HTMLayoutDestroyWindow(pageWindow_);
+}
+
+html::HLWINDOW HeadlessApp::window() const { return app_ ? app_->window() : pageWindow_; }
+
+engine::ElementHandle HeadlessApp::Root() const {
+  html::HELEMENT root = nullptr;
+  if (window() != nullptr) html::HTMLayoutGetRootElement(window(), &root);
+  return engine::ElementHandle(root);
+}
+
+void HeadlessApp::Pump() {
+  if (window() != nullptr) host_.Pump(*window());
+  CloseIfAsked();
+}
+
+void HeadlessApp::CloseIfAsked() {
+  if (services_.closeRequested() && !closed_) Quit();
+}
+
+void HeadlessApp::Quit() {
+  if (closed_) return;
+  closed_ = true;
+  if (app_) app_->OnDestroy();
+}
+
+void HeadlessApp::ClickAt(html::HELEMENT element, unsigned keys, bool doubleClick) {
+  html::Rect box;
+  html::HTMLayoutGetElementLocation(element, &box, ev::kViewRelative | ev::kBorderBox);
+  ev::MouseInput input;
+  input.pos = {box.left + box.width() / 2, box.top + box.height() / 2};
+  input.keys = keys;
+  input.cmd = ev::kMouseMove;
+  html::HTMLayoutMouseInput(window(), input);
+  input.buttons = ev::kMainMouseButton;
+  input.cmd = ev::kMouseDown;
+  html::HTMLayoutMouseInput(window(), input);
+  input.cmd = ev::kMouseUp;
+  html::HTMLayoutMouseInput(window(), input);
+  if (doubleClick) {
+    input.cmd = ev::kMouseDClick;
+    html::HTMLayoutMouseInput(window(), input);
+    input.cmd = ev::kMouseUp;
+    html::HTMLayoutMouseInput(window(), input);
+  }
+  Pump();
+}
+
+bool HeadlessApp::Click(const std::string& selector, unsigned keys, bool doubleClick) {
+  if (closed_ || window() == nullptr) return false;
+  html::HELEMENT found = nullptr;
+  html::HELEMENT root = Root().get();
+  if (root == nullptr) return false;
+  html::HTMLayoutSelectElements(root, selector.c_str(), &KeepFirst, &found);
+  if (found == nullptr) return false;
+  html::HTMLayoutScrollToView(found, 0);
+  html::Rect box;
+  if (html::HTMLayoutGetElementLocation(found, &box, ev::kViewRelative | ev::kBorderBox) !=
+      html::DomResult::kOk)
+    return false;
+  ClickAt(found, keys, doubleClick);
+  return true;
+}
+
+bool HeadlessApp::ClickRow(unsigned row, unsigned keys, bool doubleClick) {
+  const engine::ElementHandle table = Root().FindById(u"TabMusicList");
+  if (!table || row == 0 || row > table.ChildCount()) return false;
+  const engine::ElementHandle target = table.Child(row - 1);
+  html::HTMLayoutScrollToView(target.get(), 0);
+  html::Rect box;
+  if (html::HTMLayoutGetElementLocation(target.get(), &box, ev::kViewRelative | ev::kBorderBox) !=
+      html::DomResult::kOk)
+    return false;
+  ClickAt(target.get(), keys, doubleClick);
+  return true;
+}
+
+void HeadlessApp::Type(std::u16string_view text) {
+  if (closed_ || window() == nullptr) return;
+  for (const char16_t unit : text) {
+    ev::KeyInput input;
+    input.cmd = ev::kKeyChar;
+    input.keyCode = unit;
+    html::HTMLayoutKeyInput(window(), input);
+  }
+  Pump();
+}
+
+void HeadlessApp::Key(unsigned virtualKey, unsigned keys) {
+  if (closed_ || window() == nullptr) return;
+  ev::KeyInput input;
+  input.keyCode = virtualKey;
+  input.keys = keys;
+  input.cmd = ev::kKeyDown;
+  html::HTMLayoutKeyInput(window(), input);
+  input.cmd = ev::kKeyUp;
+  html::HTMLayoutKeyInput(window(), input);
+  Pump();
+}
+
+void HeadlessApp::PaintWindow() {
+  if (window() == nullptr) return;
+  html::canvas_cairo::CairoCanvas canvas({900, 623}, text_);
+  html::HTMLayoutPaint(window(), canvas, {0, 0, 900, 623});
+}
+
+bool HeadlessApp::WriteSnapshot(const std::filesystem::path& png) {
+  if (window() == nullptr) return false;
+  const html::Size size{900, 623};
+  html::canvas_cairo::CairoCanvas canvas(size, text_);
+  html::HTMLayoutPaint(window(), canvas, {0, 0, size.width, size.height});
+  return canvas.WritePng(png.string());
+}
+
+}  // namespace kestrune::app::headless

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/window_services.h"
+
+namespace kestrune::app::headless {
+
+// The window's dialogs and shell without a desktop: each call is written as one JSON object a
+// line ({"call": "open", "target": ..., "show": ...}, {"call": "message", ...}, {"call":
+// "picker", ...}) to the log, if any, and kept for tests. The folder picker answers what was
+// queued for it, empty text when nothing was.
+class RecordingServices final : public WindowServices {
+ public:
+  explicit RecordingServices(std::ostream* log = nullptr) : log_(log) {}
+
+  void Open(std::u16string_view target, int showCommand) override;
+  void ShowMessage(std::u16string_view text, std::u16string_view title) override;
+  std::u16string BrowseForFolder(std::u16string_view title) override;
+  void Minimize() override { ++minimized_; }
+  void Close() override { closeRequested_ = true; }
+
+  void QueuePickerAnswer(std::u16string folder) { pickerAnswers_.push_back(std::move(folder)); }
+  const std::vector<std::string>& calls() const { return calls_; }
+  bool closeRequested() const { return closeRequested_; }
+  int minimized() const { return minimized_; }
+
+ private:
+  void Record(std::string line);
+
+  std::ostream* log_;
+  std::vector<std::string> calls_;
+  std::deque<std::u16string> pickerAnswers_;
+  bool closeRequested_ = false;
+  int minimized_ = 0;
+};
+
+// A JSON string literal (quotes included) of UTF-16 text.
+std::string JsonString(std::u16string_view text);
+
+}  // namespace kestrune::app::headless

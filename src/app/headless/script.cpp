@@ -1,0 +1,107 @@
+#include "app/headless/script.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "base/paths.h"
+#include "base/utf.h"
+
+namespace kestrune::app::headless {
+
+namespace {
+
+namespace ev = html::events;
+
+const std::map<std::string, unsigned> kKeyNames = {
+    {"Enter", ev::kVkReturn},  {"Escape", ev::kVkEscape}, {"Tab", ev::kVkTab},
+    {"Up", ev::kVkUp},         {"Down", ev::kVkDown},     {"PageUp", ev::kVkPrior},
+    {"PageDown", ev::kVkNext}, {"Home", ev::kVkHome},     {"End", ev::kVkEnd},
+    {"Space", ev::kVkSpace},
+};
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Splits a trailing "shift" or "ctrl" off the argument.
+unsigned TakeModifier(std::string& argument) {
+  const auto space = argument.find_last_of(' ');
+  if (space == std::string::npos) return 0;
+  const std::string last = argument.substr(space + 1);
+  unsigned keys = 0;
+  if (last == "shift") keys = ev::kShiftKeyPressed;
+  if (last == "ctrl") keys = ev::kControlKeyPressed;
+  if (keys != 0) argument = Trim(argument.substr(0, space));
+  return keys;
+}
+
+std::optional<unsigned> RowNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return static_cast<unsigned>(std::stoul(text));
+}
+
+std::optional<unsigned> KeyCode(const std::string& name) {
+  const auto found = kKeyNames.find(name);
+  if (found != kKeyNames.end()) return found->second;
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+    return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(name[0])));
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunScript(HeadlessApp& app, std::istream& script, std::ostream& errors) {
+  std::string line;
+  int number = 0;
+  auto fail = [&](int status, const std::string& what) {
+    errors << "kestrune-headless: line " << number << ": " << what << '\n';
+    return status;
+  };
+  while (!app.closed() && std::getline(script, line)) {
+    ++number;
+    const std::string text = Trim(line);
+    if (text.empty() || text[0] == '#') continue;
+    const auto space = text.find(' ');
+    const std::string command = text.substr(0, space);
+    std::string argument = space == std::string::npos ? "" : Trim(text.substr(space + 1));
+    if (command == "click" || command == "dblclick") {
+      const unsigned keys = command == "click" ? TakeModifier(argument) : 0;
+      if (argument.empty() || !app.Click(argument, keys, command == "dblclick"))
+        return fail(kScriptBadLine, "no element matches '" + argument + "'");
+    } else if (command == "click-row" || command == "dblclick-row") {
+      const unsigned keys = command == "click-row" ? TakeModifier(argument) : 0;
+      const auto row = RowNumber(argument);
+      if (!row || !app.ClickRow(*row, keys, command == "dblclick-row"))
+        return fail(kScriptBadLine, "no row " + argument + " in TabMusicList");
+    } else if (command == "type") {
+      // The rest of the line as written, spaces included.
+      app.Type(DecodeUtf8(space == std::string::npos ? "" : line.substr(line.find("type") + 5)));
+    } else if (command == "key") {
+      const unsigned keys = TakeModifier(argument);
+      const auto code = KeyCode(argument);
+      if (!code) return fail(kScriptBadLine, "unknown key '" + argument + "'");
+      app.Key(*code, keys);
+    } else if (command == "picker") {
+      app.QueuePickerAnswer(DecodeUtf8(argument));
+    } else if (command == "wait-export") {
+      app.Pump();
+    } else if (command == "snapshot") {
+      if (argument.empty() || !app.WriteSnapshot(PathFromText(DecodeUtf8(argument))))
+        return fail(kScriptFileFailed, "cannot write the snapshot '" + argument + "'");
+    } else if (command == "dump") {
+      if (argument.empty() || !app.WriteDump(PathFromText(DecodeUtf8(argument))))
+        return fail(kScriptFileFailed, "cannot write the dump '" + argument + "'");
+    } else if (command == "quit") {
+      app.Quit();
+    } else {
+      return fail(kScriptBadLine, "unknown command '" + command + "'");
+    }
+  }
+  return kScriptDone;
+}
+
+}  // namespace kestrune::app::headless

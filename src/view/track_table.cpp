@@ -1,0 +1,135 @@
+#include "view/track_table.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "base/text.h"
+#include "platform/formatting.h"
+
+namespace kestrune::view {
+
+namespace {
+
+void AppendEscaped(std::u16string& out, std::u16string_view text) {
+  for (const char16_t unit : text) {
+    switch (unit) {
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      default:
+        out += unit;
+    }
+  }
+}
+
+const std::u16string& TextKey(const Track& track, int sortColumn) {
+  switch (sortColumn) {
+    case 3:
+      return track.artist;
+    case 4:
+      return track.album;
+    case 5:
+      return track.genre;
+    default:
+      return track.title;
+  }
+}
+
+// By UTF-16 unit as unsigned numbers; a prefix is smaller. std::u16string's own comparison
+// does exactly this (char16_t is unsigned).
+bool TextBefore(const std::u16string& a, const std::u16string& b) { return a < b; }
+
+}  // namespace
+
+std::u16string EscapeHtml(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text);
+  return out;
+}
+
+std::u16string TrackRowsHtml(const std::vector<Track>& tracks) {
+  std::u16string html;
+  html.reserve(tracks.size() * 200);
+  std::uint32_t row = 1;
+  for (const Track& track : tracks) {
+    html += u"<tr><td>";
+    html += FormatDecimal(row);
+    html += u"</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">";
+    AppendEscaped(html, track.title);
+    html += u"</td><td>";
+    AppendEscaped(html, track.lengthText);
+    html += u"</td><td>";
+    AppendEscaped(html, track.artist);
+    html += u"</td><td>";
+    AppendEscaped(html, track.album);
+    html += u"</td><td>";
+    AppendEscaped(html, track.genre);
+    html += u"</td><td/>";
+    ++row;
+  }
+  return html;
+}
+
+namespace {
+
+template <typename Each>
+std::u16string Summary(std::size_t count, Each each) {
+  if (count == 0) return {};
+  std::uint64_t totalMs = 0;
+  std::uint64_t totalBytes = 0;
+  each([&](const Track& track) {
+    totalMs += track.lengthMs;
+    totalBytes += track.fileSize;
+  });
+  std::u16string text = FormatDecimal(static_cast<std::uint64_t>(count));
+  text += count == 1 ? u" song, " : u" songs , ";
+  text += platform::FormatTimeInterval(totalMs);
+  text += u", ";
+  text += platform::FormatByteSize(totalBytes);
+  return text;
+}
+
+}  // namespace
+
+std::u16string FormatTrackSummary(const std::vector<Track>& tracks) {
+  return Summary(tracks.size(), [&](auto add) {
+    for (const Track& track : tracks) add(track);
+  });
+}
+
+std::u16string FormatLibrarySummary(const std::map<std::uint32_t, Track>& tracks) {
+  return Summary(tracks.size(), [&](auto add) {
+    for (const auto& [id, track] : tracks) add(track);
+  });
+}
+
+bool TrackOrder(const Track& a, const Track& b, int sortColumn, bool sortAscending) {
+  if (sortColumn == 2) return sortAscending ? a.lengthMs < b.lengthMs : b.lengthMs < a.lengthMs;
+  const std::u16string& keyA = TextKey(a, sortColumn);
+  const std::u16string& keyB = TextKey(b, sortColumn);
+  return sortAscending ? TextBefore(keyA, keyB) : TextBefore(keyB, keyA);
+}
+
+int LeadingInteger(std::u16string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace kestrune::view
