@@ -174,6 +174,12 @@ class ExportScenario : public Scenario {
   }
 
   std::vector<std::string> Calls() const { return app_->services().calls(); }
+  // Whether every dialog and shell call came on the thread that runs the window (this one).
+  bool AllCallsOnTheUiThread() const {
+    for (const std::thread::id thread : app_->services().callThreads())
+      if (thread != std::this_thread::get_id()) return false;
+    return true;
+  }
   std::vector<std::string> Messages() const {
     std::vector<std::string> messages;
     for (const std::string& call : Calls())

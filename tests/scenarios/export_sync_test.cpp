@@ -79,6 +79,7 @@ TEST_F(ExportSync, WithoutTheLibraryOneMessageAndThePanelStaysAtTheOpeningStepUn
                               u"iTunes not found!",
                               u"Failed to sync music/video/playlist back to iTunes.\r\nPlease make "
                               u"sure you have iTunes installed on your computer!")));
+  EXPECT_TRUE(AllCallsOnTheUiThread());
   const std::vector<PanelLine> shown = Shown();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[shown.size() - 2], (PanelLine{u"Syncing music back to iTunes 1 of 3......",

@@ -36,6 +36,7 @@ TEST_F(ExportChecks, WithoutADeviceOnlyTheDeviceMessageShowsEvenWithAnEmptyField
   EXPECT_EQ(Find(u"EdtOutputPath").Text(), u"");
   Export();
   EXPECT_THAT(Messages(), ElementsAre(Message(u"No iPod Device Found", kNoDevice)));
+  EXPECT_TRUE(AllCallsOnTheUiThread());
   EXPECT_TRUE(Enabled(u"MainForm"));
   EXPECT_FALSE(Visible(u"CopyingProgress"));
 }
@@ -67,6 +68,7 @@ TEST_F(ExportChecks, EachPressShowsItsMessageOnceAndTheFormComesBackEachTime) {
   Export();
   EXPECT_THAT(Messages(), ElementsAre(Message(u"No iPod song selected", kNoSelection),
                                       Message(u"No output folder", kNoFolder)));
+  EXPECT_TRUE(AllCallsOnTheUiThread());
 }
 
 using ExportRun = ExportScenario;
