@@ -125,7 +125,7 @@ class ExportScenario : public Scenario {
     app::headless::HeadlessOptions options;
     options.devices = std::move(devices);
     options.programPath = u"/opt/kestrune/kestrune";
-    options.musicFolder = u"/home/ann/Music";
+    options.folders[platform::SpecialFolder::kMusic] = u"/home/ann/Music";
     options.settings = settingsFile();
     options.automation = automation_;
     options.libraryFolder = libraryFolder_;

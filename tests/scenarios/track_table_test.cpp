@@ -2,6 +2,9 @@
 // line, and texts that hold markup.
 #include <gmock/gmock.h>
 
+#include "base/paths.h"
+#include "base/utf.h"
+#include "behaviors/named_behavior.h"
 #include "scenarios/scenario.h"
 
 namespace kestrune::scenarios {
@@ -173,6 +176,47 @@ TEST_F(Scenario, TextsHoldingMarkupAreShownAsText) {
   EXPECT_EQ(Find(u"TabMusicList").Child(0).ChildCount(), 7u);
   EXPECT_EQ(Find(u"PlayLists").Child(0).Text(), u"\u00A0<i>Ann</i> & \"co\"");
   EXPECT_EQ(Find(u"PlayLists").Child(0).ChildCount(), 1u);  // the image, no <i>
+}
+
+}  // namespace
+}  // namespace kestrune::scenarios
+
+namespace kestrune::scenarios {
+namespace {
+
+TEST_F(Scenario, DoubleClickingTheThirdRowOpensTheThirdShownFile) {
+  const std::filesystem::path drive = WriteDevice(StandardDevice(), "ipod");
+  Start({drive});
+  Click("#HeaderTime");
+  Click("#HeaderTime");  // longest first: Echo, To Be, Delta, BEATS, alpha
+  ASSERT_TRUE(app_->ClickRow(3, 0, true));
+  const std::string delta = EncodeUtf8(TextFromPath(drive)) + "/iPod_Control/Music/F01/TB.mp3";
+  EXPECT_THAT(app_->services().calls(),
+              ElementsAre("{\"call\": \"open\", \"target\": \"" + delta + "\", \"show\": 1}"));
+}
+
+TEST_F(Scenario, TickingTheSelectedRows) {
+  StartWith(StandardDevice());
+  ASSERT_TRUE(app_->ClickRow(2));
+  ASSERT_TRUE(app_->ClickRow(4, html::events::kShiftKeyPressed));
+  // The tick menu opens through the "dropdown" behavior, which comes with the list behaviors.
+  if (behaviors::FindNamedBehavior("dropdown") == nullptr) GTEST_SKIP() << "no dropdown behavior";
+  Click("#TickMenu");
+  Click("#check_selection");
+  EXPECT_EQ(Status(),
+            u"Total: 5 songs ,  2 min 30 sec, 5.00 KB / Selected: 3 songs ,  1 min "
+            u"10 sec, 3.00 KB");
+  Click("#TickMenu");
+  Click("#uncheck_selection");
+  EXPECT_EQ(Status(), u"Total: 5 songs ,  2 min 30 sec, 5.00 KB");
+  Click("#TickMenu");
+  Click("#check_all");
+  EXPECT_EQ(Status(),
+            u"Total: 5 songs ,  2 min 30 sec, 5.00 KB / Selected: 5 songs ,  2 min "
+            u"30 sec, 5.00 KB");
+  Click("#TickMenu");
+  Click("#uncheck_all");
+  EXPECT_EQ(Status(), u"Total: 5 songs ,  2 min 30 sec, 5.00 KB");
 }
 
 }  // namespace

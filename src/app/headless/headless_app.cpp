@@ -5,6 +5,7 @@
 
 #include "base/paths.h"
 #include "base/utf.h"
+#include "behaviors/registration.h"
 #include "platform/fake/fake_media_library.h"
 #include "platform/fake/memory_settings_store.h"
 #include "platform/folder_library.h"
@@ -36,13 +37,14 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
     : host_(text_, {900, 623}), services_(options.log) {
   for (const auto& device : options.devices) drives_.AddFolder(device);
   shell_.programPath = options.programPath;
-  if (options.musicFolder) shell_.folders[platform::SpecialFolder::kMusic] = *options.musicFolder;
+  shell_.folders = options.folders;
   if (options.settings)
     settings_ = std::make_unique<platform::KeyFileStore>(*options.settings);
   else
     settings_ = std::make_unique<platform::MemorySettingsStore>();
   if (options.page) {
     // Any page, with the program's behaviors: no window of the program binds it.
+    behaviors::RegisterBehaviors();
     pageSink_ = std::make_unique<behaviors::NotificationSink>();
     pageWindow_ = html::HTMLayoutCreateWindow(host_);
     html::HTMLayoutSetCallback(pageWindow_, &PageNotification, pageSink_.get());
@@ -177,6 +179,12 @@ void HeadlessApp::Key(unsigned virtualKey, unsigned keys) {
   input.cmd = ev::kKeyUp;
   html::HTMLayoutKeyInput(window(), input);
   Pump();
+}
+
+void HeadlessApp::PaintWindow() {
+  if (window() == nullptr) return;
+  html::canvas_cairo::CairoCanvas canvas({900, 623}, text_);
+  html::HTMLayoutPaint(window(), canvas, {0, 0, 900, 623});
 }
 
 bool HeadlessApp::WriteSnapshot(const std::filesystem::path& png) {
