@@ -17,7 +17,12 @@ void AppWindow::OnTerminate() {
   if (exporter_) exporter_->RequestStop();
 }
 
+void AppWindow::Rescan() {
+  if (!progressPanelUp_) ScanForDevice();
+}
+
 void AppWindow::OnFinish() {
+  progressPanelUp_ = false;
   engine::ShowElement(bound_.copyingProgress, false);
   engine::ShowElement(bound_.terminate, true);
   engine::ShowElement(bound_.finish, false);
@@ -61,7 +66,10 @@ void AppWindow::ShowMessage(std::u16string_view text, std::u16string_view title)
   platform_.window.ShowMessage(text, title);
 }
 
-void AppWindow::ShowProgressPanel() { engine::ShowElement(bound_.copyingProgress, true); }
+void AppWindow::ShowProgressPanel() {
+  progressPanelUp_ = true;
+  engine::ShowElement(bound_.copyingProgress, true);
+}
 
 void AppWindow::ShowFinish(std::uint32_t failed) {
   // The Finished line counts every ticked track; the failures are told below it, so that an
