@@ -97,7 +97,7 @@ bool AppWindow::OnButtonClick(html::HELEMENT element) {
     SaveExportOptions();
     StartExport();
   } else if (Is(b.toolbarReresh, element) || Is(b.scanAgain, element)) {
-    ScanForDevice();
+    Rescan();
   }
   return true;
 }
@@ -162,11 +162,5 @@ void AppWindow::OnBrowse() {
   const std::u16string folder = platform_.window.BrowseForFolder(kBrowseTitle);
   if (!folder.empty()) engine::SetElementText(options_.outputPath, folder);
 }
-
-// The export, its progress panel and its stop come with the export's window side; until then
-// the buttons are answered and do nothing more.
-void AppWindow::StartExport() {}
-void AppWindow::OnTerminate() { ++stopRequested_; }
-void AppWindow::OnFinish() {}
 
 }  // namespace kestrune::app

@@ -18,6 +18,7 @@ bool HeadlessHost::UpdateNow() {
     return false;
   }
   PaintInvalid();
+  if (updateHook_) updateHook_();
   return true;
 }
 
@@ -30,6 +31,7 @@ void HeadlessHost::AfterPresented(std::function<void()> work) {
 
 void HeadlessHost::PresentFrame() {
   PaintInvalid();
+  if (updateHook_) updateHook_();
   framePending_ = false;
   std::vector<std::function<void()>> waiting;
   waiting.swap(afterFrame_);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ class HeadlessHost final : public WindowHost {
   void SetPaintsInFrames(bool framed) { framed_ = framed; }
   bool framePending() const { return framePending_; }
   void PresentFrame();
+  // Called at each "redraw at once", after painting: tests read what the screen shows then.
+  void SetUpdateHook(std::function<void()> hook) { updateHook_ = std::move(hook); }
 
   // Runs the window's pending work until nothing is left; with a timeout, first waits up to
   // that long for a wake-up from another thread. Answers whether a wake-up came.
@@ -81,6 +84,7 @@ class HeadlessHost final : public WindowHost {
   bool framed_ = false;
   bool framePending_ = false;
   std::vector<std::function<void()>> afterFrame_;
+  std::function<void()> updateHook_;
   std::u16string clipboard_;
   std::mutex mutex_;
   std::condition_variable woken_;
