@@ -33,9 +33,13 @@ bool AppWindow::OnKey(html::HELEMENT element, html::HELEMENT, unsigned eventType
   return true;
 }
 
-bool AppWindow::OnFocus(html::HELEMENT, html::HELEMENT target, unsigned) {
+bool AppWindow::OnFocus(html::HELEMENT, html::HELEMENT, unsigned) {
   if (!bound_.searchBox) return false;
-  const std::u16string state = Is(bound_.searchText, target) ? u"focus" : u"normal";
+  // The field's own focus state decides: a focus event's target is the element on the other
+  // side of the change (the one losing it, or the one getting it), so it names the field both
+  // when it gets the focus and when it loses it.
+  const bool focused = bound_.searchText.HasState(html::dom::kStateFocus);
+  const std::u16string state = focused ? u"focus" : u"normal";
   if (bound_.searchBox.Attribute("state") != state) {
     bound_.searchBox.SetAttribute("state", state);
     bound_.searchBox.Update(true);

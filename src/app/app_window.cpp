@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "behaviors/registration.h"
 #include "engine/element_ops.h"
 #include "export/settings.h"
 #include "library/discovery.h"
@@ -70,6 +71,8 @@ std::intptr_t DispatchNotification(unsigned message, std::uintptr_t wParam, std:
 AppWindow::AppWindow(AppPlatform platform) : ElementEventSink(kAllGroups), platform_(platform) {}
 
 std::unique_ptr<AppWindow> AppWindow::Create(html::host::WindowHost& host, AppPlatform platform) {
+  // The behaviors the pages name exist before the first window.
+  behaviors::RegisterBehaviors();
   std::unique_ptr<AppWindow> app(new AppWindow(platform));
   app->window_ = html::HTMLayoutCreateWindow(host);
   html::HTMLayoutSetCallback(app->window_, &DispatchNotification, app.get());

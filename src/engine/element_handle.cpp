@@ -8,6 +8,20 @@ namespace kestrune::engine {
 
 using namespace html;
 
+namespace {
+thread_local FailureWatch* watch = nullptr;
+}  // namespace
+
+FailureWatch::FailureWatch() : outer_(watch) { watch = this; }
+FailureWatch::~FailureWatch() { watch = outer_; }
+
+DomResult Checked(const char* operation, DomResult result) {
+  if (result != DomResult::kOk && result != DomResult::kOkNotHandled && watch != nullptr)
+    watch->failures_.push_back(std::string(operation) + ": " +
+                               std::to_string(static_cast<int>(result)));
+  return result;
+}
+
 ElementHandle::ElementHandle(HELEMENT element) : element_(element) {
   if (element_) HTMLayout_UseElement(element_);
 }
@@ -36,37 +50,37 @@ void ElementHandle::Reset() {
 
 ElementHandle ElementHandle::Parent() const {
   HELEMENT parent = nullptr;
-  if (element_) HTMLayoutGetParentElement(element_, &parent);
+  if (element_) Checked("Parent", HTMLayoutGetParentElement(element_, &parent));
   return ElementHandle(parent);
 }
 
 unsigned ElementHandle::ChildCount() const {
   unsigned count = 0;
-  if (element_) HTMLayoutGetChildrenCount(element_, &count);
+  if (element_) Checked("ChildCount", HTMLayoutGetChildrenCount(element_, &count));
   return count;
 }
 
 ElementHandle ElementHandle::Child(unsigned index) const {
   HELEMENT child = nullptr;
-  if (element_) HTMLayoutGetNthChild(element_, index, &child);
+  if (element_) Checked("Child", HTMLayoutGetNthChild(element_, index, &child));
   return ElementHandle(child);
 }
 
 unsigned ElementHandle::Index() const {
   unsigned index = 0;
-  if (element_) HTMLayoutGetElementIndex(element_, &index);
+  if (element_) Checked("Index", HTMLayoutGetElementIndex(element_, &index));
   return index;
 }
 
 std::string ElementHandle::Type() const {
   std::string tag;
-  if (element_) HTMLayoutGetElementType(element_, &tag);
+  if (element_) Checked("Type", HTMLayoutGetElementType(element_, &tag));
   return tag;
 }
 
 HLWINDOW ElementHandle::Window() const {
   HLWINDOW window = nullptr;
-  if (element_) HTMLayoutGetElementHwnd(element_, &window);
+  if (element_) Checked("Window", HTMLayoutGetElementHwnd(element_, &window));
   return window;
 }
 
@@ -87,148 +101,170 @@ bool KeepAll(HELEMENT element, void* param) {
 ElementHandle ElementHandle::FindById(std::u16string_view id) const {
   ElementHandle found;
   const std::u16string value(id);
-  if (element_)
-    HTMLayoutVisitElements(element_, nullptr, "id", value.c_str(), &KeepFirst, &found, 0);
+  if (element_) {
+    Checked("FindById",
+            HTMLayoutVisitElements(element_, nullptr, "id", value.c_str(), &KeepFirst, &found, 0));
+  }
   return found;
 }
 
 ElementHandle ElementHandle::SelectFirst(const std::string& selector) const {
   ElementHandle found;
-  if (element_) HTMLayoutSelectElements(element_, selector.c_str(), &KeepFirst, &found);
+  if (element_)
+    Checked("Select", HTMLayoutSelectElements(element_, selector.c_str(), &KeepFirst, &found));
   return found;
 }
 
 std::vector<ElementHandle> ElementHandle::SelectAll(const std::string& selector) const {
   std::vector<ElementHandle> found;
-  if (element_) HTMLayoutSelectElements(element_, selector.c_str(), &KeepAll, &found);
+  if (element_)
+    Checked("Select", HTMLayoutSelectElements(element_, selector.c_str(), &KeepAll, &found));
   return found;
 }
 
 ElementHandle ElementHandle::SelectParent(const std::string& selector) const {
   HELEMENT parent = nullptr;
-  if (element_) HTMLayoutSelectParent(element_, selector.c_str(), 0, &parent);
+  if (element_)
+    Checked("SelectParent", HTMLayoutSelectParent(element_, selector.c_str(), 0, &parent));
   return ElementHandle(parent);
 }
 
 std::optional<std::u16string> ElementHandle::Attribute(const char* name) const {
   std::optional<std::u16string> value;
-  if (element_) HTMLayoutGetAttributeByName(element_, name, &value);
+  if (element_) Checked("Attribute", HTMLayoutGetAttributeByName(element_, name, &value));
   return value;
 }
 
-void ElementHandle::SetAttribute(const char* name, const std::u16string& value) const {
-  if (element_) HTMLayoutSetAttributeByName(element_, name, value.c_str());
+DomResult ElementHandle::SetAttribute(const char* name, const std::u16string& value) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetAttribute", HTMLayoutSetAttributeByName(element_, name, value.c_str()));
 }
 
-void ElementHandle::RemoveAttribute(const char* name) const {
-  if (element_) HTMLayoutSetAttributeByName(element_, name, nullptr);
+DomResult ElementHandle::RemoveAttribute(const char* name) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("RemoveAttribute", HTMLayoutSetAttributeByName(element_, name, nullptr));
 }
 
 std::optional<std::u16string> ElementHandle::StyleAttribute(const char* name) const {
   std::optional<std::u16string> value;
-  if (element_) HTMLayoutGetStyleAttribute(element_, name, &value);
+  if (element_) Checked("StyleAttribute", HTMLayoutGetStyleAttribute(element_, name, &value));
   return value;
 }
 
-void ElementHandle::SetStyleAttribute(const char* name, const std::u16string& value) const {
-  if (element_) HTMLayoutSetStyleAttribute(element_, name, value.c_str());
+DomResult ElementHandle::SetStyleAttribute(const char* name, const std::u16string& value) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetStyleAttribute", HTMLayoutSetStyleAttribute(element_, name, value.c_str()));
 }
 
 unsigned ElementHandle::State() const {
   unsigned state = 0;
-  if (element_) HTMLayoutGetElementState(element_, &state);
+  if (element_) Checked("State", HTMLayoutGetElementState(element_, &state));
   return state;
 }
 
-void ElementHandle::SetState(unsigned bitsToSet, unsigned bitsToClear, bool update) const {
-  if (element_) HTMLayoutSetElementState(element_, bitsToSet, bitsToClear, update);
+DomResult ElementHandle::SetState(unsigned bitsToSet, unsigned bitsToClear, bool update) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetState", HTMLayoutSetElementState(element_, bitsToSet, bitsToClear, update));
 }
 
-void ElementHandle::Update(bool renderNow) const {
-  if (element_) HTMLayoutUpdateElement(element_, renderNow);
+DomResult ElementHandle::Update(bool renderNow) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("Update", HTMLayoutUpdateElement(element_, renderNow));
 }
 
 std::u16string ElementHandle::Text() const {
   std::u16string text;
-  if (element_) HTMLayoutGetElementInnerText16(element_, &text);
+  if (element_) Checked("Text", HTMLayoutGetElementInnerText16(element_, &text));
   return text;
 }
 
-void ElementHandle::SetText(std::u16string_view text) const {
-  if (element_) HTMLayoutSetElementInnerText16(element_, text.data(), text.size());
+DomResult ElementHandle::SetText(std::u16string_view text) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetText", HTMLayoutSetElementInnerText16(element_, text.data(), text.size()));
 }
 
 std::string ElementHandle::Html(bool outer) const {
   std::string html;
-  if (element_) HTMLayoutGetElementHtml(element_, &html, outer);
+  if (element_) Checked("Html", HTMLayoutGetElementHtml(element_, &html, outer));
   return html;
 }
 
-void ElementHandle::SetHtml(std::string_view utf8, unsigned where) const {
-  if (element_) {
-    HTMLayoutSetElementHtml(element_, reinterpret_cast<const unsigned char*>(utf8.data()),
-                            utf8.size(), where);
-  }
+DomResult ElementHandle::SetHtml(std::string_view utf8, unsigned where) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetHtml", HTMLayoutSetElementHtml(
+                                element_, reinterpret_cast<const unsigned char*>(utf8.data()),
+                                utf8.size(), where));
 }
 
 bool ElementHandle::IsVisible() const {
   bool visible = false;
-  if (element_) HTMLayoutIsElementVisible(element_, &visible);
+  if (element_) Checked("IsVisible", HTMLayoutIsElementVisible(element_, &visible));
   return visible;
 }
 
 bool ElementHandle::IsEnabled() const {
   bool enabled = false;
-  if (element_) HTMLayoutIsElementEnabled(element_, &enabled);
+  if (element_) Checked("IsEnabled", HTMLayoutIsElementEnabled(element_, &enabled));
   return enabled;
 }
 
-void ElementHandle::Insert(const ElementHandle& child, unsigned index) const {
-  if (element_ && child.element_) HTMLayoutInsertElement(child.element_, element_, index);
+DomResult ElementHandle::Insert(const ElementHandle& child, unsigned index) const {
+  if (!element_ || !child.element_) return DomResult::kInvalidHandle;
+  return Checked("Insert", HTMLayoutInsertElement(child.element_, element_, index));
 }
 
-void ElementHandle::Delete() const {
-  if (element_) HTMLayoutDeleteElement(element_);
+DomResult ElementHandle::Delete() const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("Delete", HTMLayoutDeleteElement(element_));
 }
 
-void ElementHandle::SortChildren(
+DomResult ElementHandle::SortChildren(
     unsigned first, unsigned last,
     const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const {
-  if (!element_) return;
+  if (!element_) return DomResult::kInvalidHandle;
   auto trampoline = [](HELEMENT a, HELEMENT b, void* param) {
     const auto& order =
         *static_cast<const std::function<int(const ElementHandle&, const ElementHandle&)>*>(param);
     return order(ElementHandle(a), ElementHandle(b));
   };
-  HTMLayoutSortElements(
-      element_, first, last, trampoline,
-      const_cast<std::function<int(const ElementHandle&, const ElementHandle&)>*>(&compare));
+  return Checked(
+      "SortChildren",
+      HTMLayoutSortElements(
+          element_, first, last, trampoline,
+          const_cast<std::function<int(const ElementHandle&, const ElementHandle&)>*>(&compare)));
 }
 
 bool ElementHandle::Send(unsigned code, const ElementHandle& source, std::uintptr_t reason) const {
   bool handled = false;
-  if (element_) HTMLayoutSendEvent(element_, code, source.element_, reason, &handled);
+  if (element_)
+    Checked("Send", HTMLayoutSendEvent(element_, code, source.element_, reason, &handled));
   return handled;
 }
 
-void ElementHandle::Post(unsigned code, const ElementHandle& source, std::uintptr_t reason) const {
-  if (element_) HTMLayoutPostEvent(element_, code, source.element_, reason);
+DomResult ElementHandle::Post(unsigned code, const ElementHandle& source,
+                              std::uintptr_t reason) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("Post", HTMLayoutPostEvent(element_, code, source.element_, reason));
 }
 
 bool ElementHandle::CallMethod(events::MethodParams& params) const {
-  return element_ && HTMLayoutCallBehaviorMethod(element_, &params) == DomResult::kOk;
+  return element_ &&
+         Checked("CallMethod", HTMLayoutCallBehaviorMethod(element_, &params)) == DomResult::kOk;
 }
 
-void ElementHandle::SetTimer(unsigned milliseconds) const {
-  if (element_) HTMLayoutSetTimer(element_, milliseconds);
+DomResult ElementHandle::SetTimer(unsigned milliseconds) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetTimer", HTMLayoutSetTimer(element_, milliseconds));
 }
 
-void ElementHandle::Capture() const {
-  if (element_) HTMLayoutSetCapture(element_);
+DomResult ElementHandle::Capture() const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("Capture", HTMLayoutSetCapture(element_));
 }
 
-void ElementHandle::ReleaseCapture() const {
-  if (element_) HTMLayoutReleaseCapture(element_);
+DomResult ElementHandle::ReleaseCapture() const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("ReleaseCapture", HTMLayoutReleaseCapture(element_));
 }
 
 std::optional<Rect> ElementHandle::Location(unsigned areas) const {
@@ -238,21 +274,26 @@ std::optional<Rect> ElementHandle::Location(unsigned areas) const {
   return std::nullopt;
 }
 
-void ElementHandle::ScrollToView(bool toTop, bool smooth) const {
-  if (element_)
-    HTMLayoutScrollToView(element_, (toTop ? kScrollToTop : 0u) | (smooth ? kScrollSmooth : 0u));
+DomResult ElementHandle::ScrollToView(bool toTop, bool smooth) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked(
+      "ScrollToView",
+      HTMLayoutScrollToView(element_, (toTop ? kScrollToTop : 0u) | (smooth ? kScrollSmooth : 0u)));
 }
 
-void ElementHandle::SetScrollPos(Point position, bool smooth) const {
-  if (element_) HTMLayoutSetScrollPos(element_, position, smooth);
+DomResult ElementHandle::SetScrollPos(Point position, bool smooth) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SetScrollPos", HTMLayoutSetScrollPos(element_, position, smooth));
 }
 
-void ElementHandle::ShowPopup(const ElementHandle& anchor, unsigned placement) const {
-  if (element_) HTMLayoutShowPopup(element_, anchor.element_, placement);
+DomResult ElementHandle::ShowPopup(const ElementHandle& anchor, unsigned placement) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("ShowPopup", HTMLayoutShowPopup(element_, anchor.element_, placement));
 }
 
-void ElementHandle::HidePopup() const {
-  if (element_) HTMLayoutHidePopup(element_);
+DomResult ElementHandle::HidePopup() const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("HidePopup", HTMLayoutHidePopup(element_));
 }
 
 ElementHandle CreateElement(const char* tag, std::u16string_view text) {

@@ -13,7 +13,9 @@ namespace kestrune::engine {
 
 // The program's handle to an element of the engine's document. Each handle holds one engine
 // reference, released when it is replaced or destroyed; an empty handle makes every operation
-// do nothing (reads answer empty values).
+// do nothing (reads answer empty values). Operations that change something answer the engine's
+// result (an empty handle: kInvalidHandle); a FailureWatch sees every failure of a handle that
+// holds an element, so tests catch the mistakes callers do not check for.
 class ElementHandle {
  public:
   ElementHandle() = default;
@@ -46,46 +48,63 @@ class ElementHandle {
 
   // Attributes, styles, states, content.
   std::optional<std::u16string> Attribute(const char* name) const;
-  void SetAttribute(const char* name, const std::u16string& value) const;
-  void RemoveAttribute(const char* name) const;
+  html::DomResult SetAttribute(const char* name, const std::u16string& value) const;
+  html::DomResult RemoveAttribute(const char* name) const;
   std::optional<std::u16string> StyleAttribute(const char* name) const;
-  void SetStyleAttribute(const char* name, const std::u16string& value) const;
+  html::DomResult SetStyleAttribute(const char* name, const std::u16string& value) const;
   unsigned State() const;
   bool HasState(unsigned bits) const { return (State() & bits) == bits && bits != 0; }
-  void SetState(unsigned bitsToSet, unsigned bitsToClear, bool update) const;
-  void Update(bool renderNow) const;
+  html::DomResult SetState(unsigned bitsToSet, unsigned bitsToClear, bool update) const;
+  html::DomResult Update(bool renderNow) const;
   std::u16string Text() const;
-  void SetText(std::u16string_view text) const;
+  html::DomResult SetText(std::u16string_view text) const;
   std::string Html(bool outer) const;
-  void SetHtml(std::string_view utf8, unsigned where) const;
+  html::DomResult SetHtml(std::string_view utf8, unsigned where) const;
   bool IsVisible() const;
   bool IsEnabled() const;
 
   // Structure.
-  void Insert(const ElementHandle& child, unsigned index) const;
-  void Delete() const;
+  html::DomResult Insert(const ElementHandle& child, unsigned index) const;
+  html::DomResult Delete() const;
   // Sorts the children in [first, last) by `compare` (negative, zero, positive).
-  void SortChildren(
+  html::DomResult SortChildren(
       unsigned first, unsigned last,
       const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const;
 
   // Events.
   bool Send(unsigned code, const ElementHandle& source, std::uintptr_t reason) const;
-  void Post(unsigned code, const ElementHandle& source, std::uintptr_t reason) const;
+  html::DomResult Post(unsigned code, const ElementHandle& source, std::uintptr_t reason) const;
   bool CallMethod(html::events::MethodParams& params) const;
-  void SetTimer(unsigned milliseconds) const;
-  void Capture() const;
-  void ReleaseCapture() const;
+  html::DomResult SetTimer(unsigned milliseconds) const;
+  html::DomResult Capture() const;
+  html::DomResult ReleaseCapture() const;
 
   // Geometry (none until the layout engine supplies it).
   std::optional<html::Rect> Location(unsigned areas) const;
-  void ScrollToView(bool toTop, bool smooth) const;
-  void SetScrollPos(html::Point position, bool smooth) const;
-  void ShowPopup(const ElementHandle& anchor, unsigned placement) const;
-  void HidePopup() const;
+  html::DomResult ScrollToView(bool toTop, bool smooth) const;
+  html::DomResult SetScrollPos(html::Point position, bool smooth) const;
+  html::DomResult ShowPopup(const ElementHandle& anchor, unsigned placement) const;
+  html::DomResult HidePopup() const;
 
  private:
   html::HELEMENT element_ = nullptr;
+};
+
+// While one lives, it writes down every failed engine call made through a handle that holds an
+// element ("SetState: 2"), on this thread. Geometry reads are not counted: an element that is
+// not shown has none, which callers expect. Watches nest; the innermost one writes.
+class FailureWatch {
+ public:
+  FailureWatch();
+  ~FailureWatch();
+  FailureWatch(const FailureWatch&) = delete;
+  FailureWatch& operator=(const FailureWatch&) = delete;
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  friend html::DomResult Checked(const char* operation, html::DomResult result);
+  FailureWatch* outer_;
+  std::vector<std::string> failures_;
 };
 
 // A created element (`tag` with optional text), not yet in any document.

@@ -70,4 +70,14 @@ std::string FormatSelector(std::string_view format,
   return out;
 }
 
+ElementHandle SelectFirst(const ElementHandle& under, std::string_view format,
+                          std::initializer_list<SelectorArgument> arguments) {
+  return under.SelectFirst(FormatSelector(format, arguments));
+}
+
+std::vector<ElementHandle> SelectAll(const ElementHandle& under, std::string_view format,
+                                     std::initializer_list<SelectorArgument> arguments) {
+  return under.SelectAll(FormatSelector(format, arguments));
+}
+
 }  // namespace kestrune::engine

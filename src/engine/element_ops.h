@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/element_handle.h"
 
@@ -26,5 +27,12 @@ void SetElementHtmlText(const ElementHandle& element, std::u16string_view html);
 using SelectorArgument = std::variant<int, std::string_view, std::u16string_view>;
 std::string FormatSelector(std::string_view format,
                            std::initializer_list<SelectorArgument> arguments);
+
+// The first element below `under` that matches the selector written printf-style, and all of
+// them in document order.
+ElementHandle SelectFirst(const ElementHandle& under, std::string_view format,
+                          std::initializer_list<SelectorArgument> arguments = {});
+std::vector<ElementHandle> SelectAll(const ElementHandle& under, std::string_view format,
+                                     std::initializer_list<SelectorArgument> arguments = {});
 
 }  // namespace kestrune::engine

@@ -128,6 +128,35 @@ TEST_F(ElementHandleTest, SortsChildrenThroughAComparison) {
   EXPECT_EQ(table.Child(3).Text(), u"b");
 }
 
+TEST_F(ElementHandleTest, OperationsAnswerTheEnginesResultAndAWatchSeesFailures) {
+  FailureWatch watch;
+  const ElementHandle empty;
+  EXPECT_EQ(empty.SetState(html::dom::kStateChecked, 0, false), html::DomResult::kInvalidHandle);
+  EXPECT_EQ(empty.Delete(), html::DomResult::kInvalidHandle);
+  EXPECT_TRUE(watch.failures().empty()) << "an empty handle doing nothing is no failure";
+
+  ElementHandle table = root_.FindById(u"TabMusicList");
+  EXPECT_EQ(table.SetState(html::dom::kStateChecked, 0, false), html::DomResult::kOk);
+  EXPECT_FALSE(table.Child(5));  // one row only
+  EXPECT_EQ(table.SetHtml("<tr></tr>", 9), html::DomResult::kInvalidParameter);
+  {
+    FailureWatch inner;
+    EXPECT_EQ(CreateElement("td").Update(true), html::DomResult::kPassiveHandle);
+    EXPECT_EQ(inner.failures(), (std::vector<std::string>{"Update: 3"}));
+  }
+  EXPECT_EQ(watch.failures(), (std::vector<std::string>{"Child: 4", "SetHtml: 4"}));
+}
+
+TEST_F(ElementHandleTest, SelectsWithFormattedSelectors) {
+  ElementHandle table = root_.FindById(u"TabMusicList");
+  SetElementHtmlText(table, u"<tr><td>a</td><tr><td>b</td><tr><td>c</td>");
+  EXPECT_EQ(
+      SelectFirst(root_, "#%S tr:nth-child(%d)", {std::u16string_view(u"TabMusicList"), 2}).Text(),
+      u"b");
+  EXPECT_EQ(SelectAll(table, "td").size(), 3u);
+  EXPECT_FALSE(SelectFirst(root_, "#%s", {std::string_view("NoSuchId")}));
+}
+
 TEST(FormatSelector, FillsTextsAndNumbersAndKeepsToTheLimit) {
   EXPECT_EQ(FormatSelector("[accesskey=='%s'],[accesskey-alt=='%s']",
                            {std::string_view("^S"), std::string_view("^S")}),

@@ -5,6 +5,7 @@
 
 #include "base/paths.h"
 #include "base/utf.h"
+#include "behaviors/registration.h"
 #include "platform/fake/memory_settings_store.h"
 #include "platform/linux/key_file_store.h"
 
@@ -37,6 +38,7 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
     settings_ = std::make_unique<platform::MemorySettingsStore>();
   if (options.page) {
     // Any page, with the program's behaviors: no window of the program binds it.
+    behaviors::RegisterBehaviors();
     pageSink_ = std::make_unique<behaviors::NotificationSink>();
     pageWindow_ = html::HTMLayoutCreateWindow(host_);
     html::HTMLayoutSetCallback(pageWindow_, &PageNotification, pageSink_.get());
