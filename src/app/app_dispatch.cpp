@@ -163,10 +163,4 @@ void AppWindow::OnBrowse() {
   if (!folder.empty()) engine::SetElementText(options_.outputPath, folder);
 }
 
-// The export, its progress panel and its stop come with the export's window side; until then
-// the buttons are answered and do nothing more.
-void AppWindow::StartExport() {}
-void AppWindow::OnTerminate() { ++stopRequested_; }
-void AppWindow::OnFinish() {}
-
 }  // namespace kestrune::app

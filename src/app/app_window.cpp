@@ -75,6 +75,9 @@ std::unique_ptr<AppWindow> AppWindow::Create(html::host::WindowHost& host, AppPl
   behaviors::RegisterBehaviors();
   std::unique_ptr<AppWindow> app(new AppWindow(platform));
   app->window_ = html::HTMLayoutCreateWindow(host);
+  if (platform.exporting != nullptr)
+    app->exporter_ = std::make_unique<ExportWorker>(
+        app->window_, static_cast<WindowExportSide&>(*app), *platform.exporting);
   html::HTMLayoutSetCallback(app->window_, &DispatchNotification, app.get());
   if (app->LoadStartPage()) {
     app->Bind();
@@ -86,6 +89,8 @@ std::unique_ptr<AppWindow> AppWindow::Create(html::host::WindowHost& host, AppPl
 }
 
 AppWindow::~AppWindow() {
+  // A worker still at work uses the window: it ends first.
+  exporter_.reset();
   // Every handle lets its element go before the document does.
   view_ = view::LibraryView();
   bound_ = BoundElements();
@@ -141,7 +146,11 @@ void AppWindow::SaveExportOptions() {
   kestrune::SaveExportOptions(platform_.settings, options);
 }
 
-void AppWindow::OnDestroy() { SaveExportOptions(); }
+void AppWindow::OnDestroy() {
+  closing_ = true;
+  if (exporter_) exporter_->StopAndWait();
+  SaveExportOptions();
+}
 
 void AppWindow::ScanForDevice() {
   engine::ShowElement(bound_.waiting, true);

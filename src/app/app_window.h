@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/export_worker.h"
 #include "app/window_services.h"
 #include "behaviors/element_event_sink.h"
 #include "behaviors/notification_sink.h"
@@ -36,7 +37,9 @@ struct OptionElements {
 // The main window: the page, its bound elements, the loaded library and its view. The same
 // code serves every body; the body owns the engine window's host and forwards the window's
 // destruction to OnDestroy.
-class AppWindow final : public behaviors::ElementEventSink, public behaviors::NotificationSink {
+class AppWindow final : public behaviors::ElementEventSink,
+                        public behaviors::NotificationSink,
+                        private WindowExportSide {
  public:
   // Makes the engine window over `host`, loads the start page from the UI package and, when it
   // loaded, binds the page, loads the export options, scans for a device and attaches itself
@@ -44,7 +47,8 @@ class AppWindow final : public behaviors::ElementEventSink, public behaviors::No
   static std::unique_ptr<AppWindow> Create(html::host::WindowHost& host, AppPlatform platform);
   ~AppWindow() override;
 
-  // The window is being destroyed: the export options are saved.
+  // The window is being destroyed: a running export is stopped after its current file and
+  // waited for (its calls to the UI thread still served), then the export options are saved.
   void OnDestroy();
 
   void ScanForDevice();
@@ -55,6 +59,16 @@ class AppWindow final : public behaviors::ElementEventSink, public behaviors::No
   const BoundElements& bound() const { return bound_; }
   const view::LibraryView& view() const { return view_; }
   bool pageLoaded() const { return static_cast<bool>(root_); }
+  // Whether an export's worker is still at work, as the UI thread knows it.
+  bool exportRunning() const;
+  // From the destroy message on; any thread may ask.
+  bool closing() const { return closing_; }
+  const std::u16string& outputFolder() const { return outputFolder_; }
+
+  // The progress panel: the bar's width done ÷ total × 365, the counting line and the item line.
+  void ShowProgress(std::u16string_view title, std::uint32_t done, std::uint32_t total,
+                    std::u16string_view item);
+  void ShowProgress(const ProgressView& progress) override;
 
   // The engine's events, as the dispatch entry delivers them.
   bool HandleEvent(html::HELEMENT element, html::events::BehaviorEventParams& params) override;
@@ -90,6 +104,15 @@ class AppWindow final : public behaviors::ElementEventSink, public behaviors::No
   // The folder of the program's own file, where the local help pages are.
   std::u16string ProgramFolder() const;
 
+  // What the export worker asks of the window, on the UI thread.
+  void EnableForm(bool enabled) override;
+  std::vector<Track> CollectTickedTracks() override;
+  std::u16string TakeOutputFolder() override;
+  bool IsTicked(ExportOption option) override;
+  void ShowMessage(std::u16string_view text, std::u16string_view title) override;
+  void ShowProgressPanel() override;
+  void ShowFinish(std::uint32_t failed) override;
+
   AppPlatform platform_;
   html::HLWINDOW window_ = nullptr;
   engine::ElementHandle root_;
@@ -98,7 +121,9 @@ class AppWindow final : public behaviors::ElementEventSink, public behaviors::No
   OptionElements options_;
   // The library, the shown tracks, the totals, the sort and the chosen playlist.
   view::LibraryView view_;
-  std::atomic<std::uint32_t> stopRequested_{0};
+  std::atomic<bool> closing_{false};
+  // The export's thread and its stop request; the destructor ends it before anything else.
+  std::unique_ptr<ExportWorker> exporter_;
 };
 
 }  // namespace kestrune::app

@@ -30,12 +30,16 @@ class WindowServices {
   virtual void Close() = 0;
 };
 
+struct ExportPlatform;
+
 // The computer as the window sees it. All are borrowed and outlive the window.
 struct AppPlatform {
   const platform::Drives& drives;
   platform::SettingsStore& settings;
   const platform::Shell& shell;
   WindowServices& window;
+  // Files and the media library for the export; without them ExportNow only saves the options.
+  const ExportPlatform* exporting = nullptr;
 };
 
 }  // namespace kestrune::app

@@ -6,14 +6,20 @@
 #include "base/paths.h"
 #include "base/utf.h"
 #include "behaviors/registration.h"
+#include "platform/fake/fake_media_library.h"
 #include "platform/fake/memory_settings_store.h"
+#include "platform/folder_library.h"
 #include "platform/linux/key_file_store.h"
+#include "platform/system.h"
 
 namespace kestrune::app::headless {
 
 namespace {
 
 namespace ev = html::events;
+
+// What creating an automation object of an unregistered program answers (REGDB_E_CLASSNOTREG).
+constexpr std::int32_t kNoLibrary = static_cast<std::int32_t>(0x80040154u);
 
 bool KeepFirst(html::HELEMENT element, void* param) {
   *static_cast<html::HELEMENT*>(param) = element;
@@ -49,7 +55,20 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
         DecodeUtf8(std::filesystem::absolute(*options.page).generic_string());
     html::HTMLayoutLoadHtmlEx(pageWindow_, bytes.data(), bytes.size(), url.c_str());
   } else {
-    app_ = AppWindow::Create(host_, {drives_, *settings_, shell_, services_});
+    platform::Files* files = options.files;
+    if (files == nullptr) files = (ownFiles_ = platform::MakeSystemFiles()).get();
+    platform::MediaLibraryAutomation* library = options.automation;
+    if (library == nullptr && options.libraryFolder) {
+      ownLibrary_ = std::make_unique<platform::FolderLibrary>(*options.libraryFolder);
+      library = ownLibrary_.get();
+    } else if (library == nullptr) {
+      auto absent = std::make_unique<platform::FakeMediaLibrary>();
+      absent->createResult = kNoLibrary;
+      library = (ownLibrary_ = std::move(absent)).get();
+    }
+    exporting_ = std::make_unique<ExportPlatform>(
+        ExportPlatform{*files, *library, platform::SystemClock(), nullptr});
+    app_ = AppWindow::Create(host_, {drives_, *settings_, shell_, services_, exporting_.get()});
   }
   Pump();
 }
@@ -80,6 +99,12 @@ void HeadlessApp::Quit() {
   if (closed_) return;
   closed_ = true;
   if (app_) app_->OnDestroy();
+}
+
+void HeadlessApp::WaitForExport() {
+  // The worker's calls wake the host; the timeout only bounds the look at its end.
+  while (app_ && app_->exportRunning()) host_.Pump(*window(), std::chrono::milliseconds(5));
+  CloseIfAsked();
 }
 
 void HeadlessApp::ClickAt(html::HELEMENT element, unsigned keys, bool doubleClick) {

@@ -28,6 +28,12 @@ struct HeadlessOptions {
   // The program's own file: the local help pages are looked for beside it.
   std::u16string programPath;
   std::optional<std::u16string> musicFolder;
+  // The media library the export adds its copies to: M3U8 playlists in this folder. Without
+  // one no library can be had, as on a computer without the desktop library's program.
+  std::optional<std::filesystem::path> libraryFolder;
+  // Replacements for tests: the export's files (else the system's) and media library.
+  platform::Files* files = nullptr;
+  platform::MediaLibraryAutomation* automation = nullptr;
 };
 
 // The program's window without a display: the real AppWindow on the real pages, text measured
@@ -49,8 +55,11 @@ class HeadlessApp {
   void QueuePickerAnswer(std::u16string folder) { services_.QueuePickerAnswer(std::move(folder)); }
   // Runs the window's posted events, timers and queued calls until none is left.
   void Pump();
-  // The window closes as by its close box: the options are saved.
+  // The window closes as by its close box: a running export stops after its current file and is
+  // waited for, then the options are saved.
   void Quit();
+  // Runs the window's work until the export's worker has ended (at once when none runs).
+  void WaitForExport();
 
   bool WriteSnapshot(const std::filesystem::path& png);
   bool WriteDump(const std::filesystem::path& json);
@@ -61,6 +70,7 @@ class HeadlessApp {
   engine::ElementHandle Root() const;
   RecordingServices& services() { return services_; }
   platform::SettingsStore& settings() { return *settings_; }
+  html::host::HeadlessHost& host() { return host_; }
 
  private:
   void ClickAt(html::HELEMENT element, unsigned keys, bool doubleClick);
@@ -72,6 +82,9 @@ class HeadlessApp {
   platform::FakeShell shell_;
   std::unique_ptr<platform::SettingsStore> settings_;
   RecordingServices services_;
+  std::unique_ptr<platform::Files> ownFiles_;
+  std::unique_ptr<platform::MediaLibraryAutomation> ownLibrary_;
+  std::unique_ptr<ExportPlatform> exporting_;
   std::unique_ptr<AppWindow> app_;
   std::unique_ptr<behaviors::NotificationSink> pageSink_;
   html::HLWINDOW pageWindow_ = nullptr;

@@ -16,7 +16,7 @@ using kestrune::app::headless::HeadlessOptions;
 
 int Usage() {
   std::cerr << "usage: kestrune-headless [--device DIR]... [--page FILE.html] [--settings FILE] "
-               "[--log FILE] [--script FILE]\n";
+               "[--log FILE] [--library DIR] [--script FILE]\n";
   return 2;
 }
 
@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
       options.settings = value;
     else if (option == "--log")
       logFile = value;
+    else if (option == "--library")
+      options.libraryFolder = value;
     else if (option == "--script")
       scriptFile = value;
     else

@@ -88,7 +88,7 @@ int RunScript(HeadlessApp& app, std::istream& script, std::ostream& errors) {
     } else if (command == "picker") {
       app.QueuePickerAnswer(DecodeUtf8(argument));
     } else if (command == "wait-export") {
-      app.Pump();
+      app.WaitForExport();
     } else if (command == "snapshot") {
       if (argument.empty() || !app.WriteSnapshot(PathFromText(DecodeUtf8(argument))))
         return fail(kScriptFileFailed, "cannot write the snapshot '" + argument + "'");

@@ -14,6 +14,7 @@ void HeadlessHost::Invalidate(const Rect* area) {
 void HeadlessHost::UpdateNow() {
   ++immediateUpdates_;
   if (canvas_ && window_) PaintInvalid();
+  if (updateHook_) updateHook_();
 }
 
 void HeadlessHost::PaintInvalid() {

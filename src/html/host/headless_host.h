@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ class HeadlessHost final : public WindowHost {
   }
   // Paints the invalid area onto the canvas given to RenderTo and forgets it.
   void PaintInvalid();
+  // Called at each "redraw at once", after painting: tests read what the screen shows then.
+  void SetUpdateHook(std::function<void()> hook) { updateHook_ = std::move(hook); }
 
   // Runs the window's pending work until nothing is left; with a timeout, first waits up to
   // that long for a wake-up from another thread. Answers whether a wake-up came.
@@ -65,6 +68,7 @@ class HeadlessHost final : public WindowHost {
   paint::Canvas* canvas_ = nullptr;
   unsigned cursor_ = 0;
   bool captured_ = false;
+  std::function<void()> updateHook_;
   std::u16string clipboard_;
   std::mutex mutex_;
   std::condition_variable woken_;

@@ -1,0 +1,143 @@
+#include "app/export_worker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <system_error>
+
+namespace kestrune::app {
+
+// The export job's display: every call goes to the window on the UI thread.
+class ExportWorker::Display final : public ExportDisplay {
+ public:
+  Display(ExportWorker& worker, const ExportReport& report) : worker_(worker), report_(report) {}
+
+  void EnableForm(bool enabled) override {
+    worker_.Send([&] { worker_.side_.EnableForm(enabled); });
+  }
+  std::vector<Track> CollectTickedTracks() override {
+    std::vector<Track> tracks;
+    worker_.Send([&] { tracks = worker_.side_.CollectTickedTracks(); });
+    return tracks;
+  }
+  std::u16string OutputFolderText() override {
+    std::u16string folder;
+    worker_.Send([&] { folder = worker_.side_.TakeOutputFolder(); });
+    return folder;
+  }
+  bool IsTicked(ExportOption option) override {
+    bool ticked = false;
+    worker_.Send([&] { ticked = worker_.side_.IsTicked(option); });
+    return ticked;
+  }
+  void ShowMessage(std::u16string_view text, std::u16string_view title) override {
+    worker_.Send([&] { worker_.side_.ShowMessage(text, title); });
+  }
+  void ShowProgressPanel() override {
+    worker_.Send([&] { worker_.side_.ShowProgressPanel(); });
+  }
+  void ShowProgress(const ProgressView& progress) override {
+    worker_.Send([&] { worker_.side_.ShowProgress(progress); });
+  }
+  void ShowFinish() override {
+    // The report is the worker's own: it is read here, on the worker thread.
+    const auto failed = static_cast<std::uint32_t>(
+        std::count_if(report_.results.begin(), report_.results.end(),
+                      [](const TrackResult& result) { return result.outcome == CopyOutcome::kFailed; }));
+    worker_.Send([&] { worker_.side_.ShowFinish(failed); });
+  }
+
+ private:
+  ExportWorker& worker_;
+  const ExportReport& report_;
+};
+
+ExportWorker::ExportWorker(html::HLWINDOW window, WindowExportSide& side, ExportPlatform platform)
+    : window_(window), side_(side), platform_(platform) {}
+
+ExportWorker::~ExportWorker() { StopAndWait(); }
+
+bool ExportWorker::Start(bool libraryLoaded, std::vector<Playlist> playlists) {
+  if (running_) return false;
+  // The last job's thread has made its last call already; only its end is left to wait for.
+  if (thread_.joinable()) thread_.join();
+  // Cleared here rather than on the worker, so that a close right after the start is not lost.
+  stop_.Clear();
+  running_ = true;
+  try {
+    thread_ = std::thread([this, libraryLoaded, playlists = std::move(playlists)] {
+      Run(libraryLoaded, playlists);
+    });
+  } catch (const std::system_error&) {
+    running_ = false;
+    return false;
+  }
+  return true;
+}
+
+void ExportWorker::Run(bool libraryLoaded, const std::vector<Playlist>& playlists) {
+  ExportReport report;
+  Display display(*this, report);
+  ExportContext context{display,
+                        platform_.files,
+                        stop_,
+                        {platform_.automation, platform_.clock, platform_.launcher}};
+  try {
+    display.EnableForm(false);
+    const std::vector<Track> tracks = display.CollectTickedTracks();
+    const std::u16string outputFolder = display.OutputFolderText();
+    if (ValidateExport(libraryLoaded, tracks.size(), outputFolder, display)) {
+      ExportTracks(tracks, outputFolder, playlists, context, report);
+    } else {
+      display.EnableForm(true);
+    }
+  } catch (...) {
+    // Nothing may escape the worker thread: it would end the process.
+  }
+  try {
+    Send([this] { running_ = false; });
+  } catch (...) {
+    // Sending is what failed; a waiting window gives up on its own.
+  }
+}
+
+void ExportWorker::Send(const std::function<void()>& call) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++sent_;
+  }
+  sentOrRun_.notify_all();
+  // A fault on the UI thread is the worker's to handle: it must not unwind the message loop.
+  std::exception_ptr failure;
+  html::HTMLayoutRunOnUiThread(window_, [&] {
+    try {
+      call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++run_;
+    }
+    sentOrRun_.notify_all();
+  });
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ExportWorker::StopAndWait() {
+  if (running_) {
+    stop_.Raise();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      lock.unlock();
+      html::HTMLayoutRunPending(window_);
+      lock.lock();
+      if (!running_) break;
+      // Woken as soon as the worker sends its next call; the timeout only bounds a lost wake-up.
+      sentOrRun_.wait_for(lock, std::chrono::milliseconds(20), [this] { return sent_ != run_; });
+    }
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace kestrune::app
