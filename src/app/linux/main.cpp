@@ -20,6 +20,8 @@
 #include "app/linux/gtk_window_host.h"
 #include "app/linux/gtk_window_services.h"
 #include "app/linux/x11_wait_cursor.h"
+#include "platform/clock.h"
+#include "platform/folder_library.h"
 #include "platform/folder_picker.h"
 #include "platform/system.h"
 
@@ -86,8 +88,18 @@ int main(int argc, char** argv) {
   kestrune::app::gtk::InstalledShell shell(kestrune::platform::MakeSystemShell());
   const auto picker = kestrune::platform::MakeSystemFolderPicker();
   kestrune::app::gtk::GtkWindowServices services(host, *picker);
+  const auto files = kestrune::platform::MakeSystemFiles();
+  // No desktop library can be automated here: the copies' playlists go to the music folder.
+  kestrune::platform::FolderLibrary library(
+      std::filesystem::path(g_get_user_special_dir(G_USER_DIRECTORY_MUSIC) != nullptr
+                                ? g_get_user_special_dir(G_USER_DIRECTORY_MUSIC)
+                                : g_get_home_dir()) /
+      "Playlists");
+  const kestrune::app::ExportPlatform exporting{*files, library, kestrune::platform::SystemClock(),
+                                                nullptr};
 
-  auto app = kestrune::app::AppWindow::Create(host, {*drives, *settings, shell, services});
+  auto app =
+      kestrune::app::AppWindow::Create(host, {*drives, *settings, shell, services, &exporting});
   if (!app || app->window() == nullptr) return 0;
   host.Attach(app->window());
   DumpHook hook{app.get(), {}};

@@ -180,6 +180,12 @@ def main():
         env.pop("WAYLAND_DISPLAY", None)
         window = None
         try:
+            # A key for the letter outside ASCII before the program starts, so that xdotool
+            # does not remap a key while typing, which races with the program's reading of it.
+            keymap = subprocess.run(["xmodmap", "-pke"], env=env, capture_output=True, text=True,
+                                    check=True).stdout
+            free = next(line.split()[1] for line in keymap.splitlines() if line.strip().endswith("="))
+            subprocess.run(["xmodmap", "-e", "keycode %s = udiaeresis Udiaeresis" % free], env=env, check=True)
             window = Window(kestrune, device, env, env["KESTRUNE_DUMP_FILE"])
             x, y, width, height = window.geometry()
             centre = ((SCREEN[0] - WINDOW[0]) // 2, (SCREEN[1] - WINDOW[1]) // 2)
@@ -198,9 +204,11 @@ def main():
             spring = next(e for e in inside(document, "TopBand") if e["attributes"].get("class") == "spring")
             left, top, w, h = spring["rect"]
             window.xdo("mousemove", "--sync", str(x + left + w // 2), str(y + top + h // 2), "mousedown", "1")
-            window.xdo("mousemove", "--sync", str(x + left + w // 2 + 30), str(y + top + h // 2 + 20))
-            window.xdo("mousemove", "--sync", str(x + left + w // 2 + 60), str(y + top + h // 2 + 40),
-                       "mouseup", "1")
+            for step in range(1, 7):
+                time.sleep(0.2)
+                window.xdo("mousemove", str(x + left + w // 2 + 10 * step), str(y + top + h // 2 + 20 * step // 3))
+            time.sleep(0.5)
+            window.xdo("mouseup", "1")
             moved = wait_for(lambda: window.geometry()[:2] if window.geometry()[:2] != (x, y) else None, 5)
             check(moved == (x + 60, y + 40), "a drag on the top band moves the window by (60, 40) (%s)"
                   % (moved,))
@@ -228,7 +236,7 @@ def main():
             # Typed through the input method, with a letter outside ASCII.
             window.click(by_id(document, "EdtOutputPath"))
             window.xdo("key", "--clearmodifiers", "ctrl+a")
-            window.xdo("type", "--delay", "20", output)
+            window.xdo("type", "--delay", "100", output)
             document = window.dump()
             check(by_id(document, "EdtOutputPath")["text"] == output,
                   "the output folder is typed into EdtOutputPath (%r)" % by_id(document, "EdtOutputPath")["text"])
@@ -275,10 +283,15 @@ def main():
                     ["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"], env=env,
                     capture_output=True).returncode != 0, 10)
                 check(hidden, "ToolbarMin iconifies the window")
-                window.xdo("windowactivate", "--sync", window.id)
+                window.xdo("windowmap", "--sync", window.id)
+                window.xdo("windowfocus", "--sync", window.id)
                 organized = "checked" in by_id(document, "Opt_Organized")["states"]
                 window.click(by_id(window.dump(), "Opt_Organized"))
-                window.xdo("key", "--window", window.id, "alt+F4")
+                check(wait_for(lambda: ("checked" in by_id(window.dump(), "Opt_Organized")["states"]) != organized, 5),
+                      "Opt_Organized is clicked after the window came back")
+                # Openbox's own binding: the close request reaches the program as the desktop's.
+                window.xdo("windowfocus", "--sync", window.id)
+                window.xdo("key", "--clearmodifiers", "alt+F4")
                 try:
                     status = window.process.wait(30)
                 except subprocess.TimeoutExpired:
