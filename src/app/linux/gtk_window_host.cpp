@@ -62,7 +62,9 @@ GtkWindowHost::GtkWindowHost(const html::canvas_cairo::PangoText& text)
 }
 
 GtkWindowHost::~GtkWindowHost() {
-  g_source_remove_by_user_data(this);
+  // Wake-ups and the timer: every source that would call back into this host.
+  while (g_source_remove_by_user_data(this)) {
+  }
   for (auto& [type, cursor] : cursors_) g_object_unref(cursor);
   gtk_im_context_set_client_window(im_, nullptr);
   g_object_unref(im_);
