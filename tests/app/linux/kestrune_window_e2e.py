@@ -276,8 +276,18 @@ def main():
                                        stderr=subprocess.DEVNULL)
             try:
                 time.sleep(1)
-                window = Window(kestrune, device, env, env["KESTRUNE_DUMP_FILE"])
+                # A device that shows up after the start: the search finds none, then finds it.
+                late = os.path.join(tmp, "late")
+                os.makedirs(late)
+                window = Window(kestrune, late, env, env["KESTRUNE_DUMP_FILE"])
                 document = window.dump()
+                check(by_id(document, "NodeviceDlg")["visible"], "without a device the window says so")
+                subprocess.run([mkipod, "--demo", late], check=True, stdout=subprocess.DEVNULL)
+                window.click(by_id(document, "ScanAgain"))
+                document = wait_for(lambda: (lambda d: d if row_names(d, names) else None)(window.dump()))
+                check(document and len(row_names(document, names)) == len(names) and
+                      not by_id(document, "NodeviceDlg")["visible"],
+                      "Search again finds the device written after the start")
                 window.click(by_id(document, "ToolbarMin"))
                 hidden = wait_for(lambda: subprocess.run(
                     ["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"], env=env,
