@@ -66,7 +66,7 @@ class Scenario : public ::testing::Test {
     app::headless::HeadlessOptions options;
     options.devices = std::move(devices);
     options.programPath = u"/opt/kestrune/kestrune";
-    options.musicFolder = u"/home/ann/Music";
+    options.folders[platform::SpecialFolder::kMusic] = u"/home/ann/Music";
     app_ = std::make_unique<app::headless::HeadlessApp>(std::move(options));
   }
   void StartWith(const mkipod::DeviceDescription& device) { Start({WriteDevice(device, "ipod")}); }

@@ -37,7 +37,7 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
     : host_(text_, {900, 623}), services_(options.log) {
   for (const auto& device : options.devices) drives_.AddFolder(device);
   shell_.programPath = options.programPath;
-  if (options.musicFolder) shell_.folders[platform::SpecialFolder::kMusic] = *options.musicFolder;
+  shell_.folders = options.folders;
   if (options.settings)
     settings_ = std::make_unique<platform::KeyFileStore>(*options.settings);
   else
@@ -179,6 +179,12 @@ void HeadlessApp::Key(unsigned virtualKey, unsigned keys) {
   input.cmd = ev::kKeyUp;
   html::HTMLayoutKeyInput(window(), input);
   Pump();
+}
+
+void HeadlessApp::PaintWindow() {
+  if (window() == nullptr) return;
+  html::canvas_cairo::CairoCanvas canvas({900, 623}, text_);
+  html::HTMLayoutPaint(window(), canvas, {0, 0, 900, 623});
 }
 
 bool HeadlessApp::WriteSnapshot(const std::filesystem::path& png) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,7 +28,8 @@ struct HeadlessOptions {
   std::ostream* log = nullptr;
   // The program's own file: the local help pages are looked for beside it.
   std::u16string programPath;
-  std::optional<std::u16string> musicFolder;
+  // The user's folders as the shell names them (the music folder proposes the output folder).
+  std::map<platform::SpecialFolder, std::u16string> folders;
   // The media library the export adds its copies to: M3U8 playlists in this folder. Without
   // one no library can be had, as on a computer without the desktop library's program.
   std::optional<std::filesystem::path> libraryFolder;
@@ -62,6 +64,8 @@ class HeadlessApp {
   void WaitForExport();
 
   bool WriteSnapshot(const std::filesystem::path& png);
+  // Paints the whole window with cairo, as a first paint does, without writing it anywhere.
+  void PaintWindow();
   bool WriteDump(const std::filesystem::path& json);
 
   bool closed() const { return closed_; }

@@ -9,6 +9,7 @@
 
 #include "app/headless/script.h"
 #include "base/utf.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ std::u16string OwnPath() {
 int main(int argc, char** argv) {
   HeadlessOptions options;
   options.programPath = OwnPath();
+  // The user's own folders, so that the proposed output folder is the one a window would show.
+  const auto shell = kestrune::platform::MakeSystemShell();
+  for (const auto folder :
+       {kestrune::platform::SpecialFolder::kMusic, kestrune::platform::SpecialFolder::kProfile}) {
+    if (const auto path = shell->SpecialFolderPath(folder)) options.folders[folder] = *path;
+  }
   std::optional<std::string> logFile;
   std::optional<std::string> scriptFile;
   for (int i = 1; i < argc; ++i) {
