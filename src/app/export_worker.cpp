@@ -41,9 +41,9 @@ class ExportWorker::Display final : public ExportDisplay {
   }
   void ShowFinish() override {
     // The report is the worker's own: it is read here, on the worker thread.
-    const auto failed = static_cast<std::uint32_t>(
-        std::count_if(report_.results.begin(), report_.results.end(),
-                      [](const TrackResult& result) { return result.outcome == CopyOutcome::kFailed; }));
+    const auto failed = static_cast<std::uint32_t>(std::count_if(
+        report_.results.begin(), report_.results.end(),
+        [](const TrackResult& result) { return result.outcome == CopyOutcome::kFailed; }));
     worker_.Send([&] { worker_.side_.ShowFinish(failed); });
   }
 
@@ -65,9 +65,8 @@ bool ExportWorker::Start(bool libraryLoaded, std::vector<Playlist> playlists) {
   stop_.Clear();
   running_ = true;
   try {
-    thread_ = std::thread([this, libraryLoaded, playlists = std::move(playlists)] {
-      Run(libraryLoaded, playlists);
-    });
+    thread_ = std::thread(
+        [this, libraryLoaded, playlists = std::move(playlists)] { Run(libraryLoaded, playlists); });
   } catch (const std::system_error&) {
     running_ = false;
     return false;
@@ -78,10 +77,8 @@ bool ExportWorker::Start(bool libraryLoaded, std::vector<Playlist> playlists) {
 void ExportWorker::Run(bool libraryLoaded, const std::vector<Playlist>& playlists) {
   ExportReport report;
   Display display(*this, report);
-  ExportContext context{display,
-                        platform_.files,
-                        stop_,
-                        {platform_.automation, platform_.clock, platform_.launcher}};
+  ExportContext context{
+      display, platform_.files, stop_, {platform_.automation, platform_.clock, platform_.launcher}};
   try {
     display.EnableForm(false);
     const std::vector<Track> tracks = display.CollectTickedTracks();

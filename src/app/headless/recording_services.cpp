@@ -28,6 +28,7 @@ std::string JsonString(std::u16string_view text) {
 void RecordingServices::Record(std::string line) {
   if (log_ != nullptr) *log_ << line << '\n' << std::flush;
   calls_.push_back(std::move(line));
+  callThreads_.push_back(std::this_thread::get_id());
 }
 
 void RecordingServices::Open(std::u16string_view target, int showCommand) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/window_services.h"
@@ -25,6 +26,8 @@ class RecordingServices final : public WindowServices {
 
   void QueuePickerAnswer(std::u16string folder) { pickerAnswers_.push_back(std::move(folder)); }
   const std::vector<std::string>& calls() const { return calls_; }
+  // The thread each call came on: dialogs and the shell belong to the window's (UI) thread.
+  const std::vector<std::thread::id>& callThreads() const { return callThreads_; }
   bool closeRequested() const { return closeRequested_; }
   int minimized() const { return minimized_; }
 
@@ -33,6 +36,7 @@ class RecordingServices final : public WindowServices {
 
   std::ostream* log_;
   std::vector<std::string> calls_;
+  std::vector<std::thread::id> callThreads_;
   std::deque<std::u16string> pickerAnswers_;
   bool closeRequested_ = false;
   int minimized_ = 0;
