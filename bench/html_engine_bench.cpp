@@ -9,6 +9,7 @@
 
 #include "html/api/htmlayout.h"
 #include "html/host/headless_host.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string TrackRows() {
 }
 
 struct Table {
-  host::HeadlessHost host;
+  host::HeadlessHost host{{kestrune::ui::kMainWindowWidth, kestrune::ui::kMainWindowHeight}};
   HLWINDOW window = HTMLayoutCreateWindow(host);
   HELEMENT table = nullptr;
   Table() {

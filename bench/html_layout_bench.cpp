@@ -1,5 +1,5 @@
 // Layout and painting of the track table with Pango's real text measurement: a table of 4,000 or
-// 40,000 rows inside a scrolling element of the window's size (900 x 623). The first layout
+// 40,000 rows inside a scrolling element of the program's window's size. The first layout
 // after the rows are set; scrolling by one page and painting the window with cairo; the memory
 // the laid-out table takes; and what a paint draws, which must not grow with the rows out of
 // view.
@@ -13,12 +13,13 @@
 #include "html/canvas_cairo/cairo_canvas.h"
 #include "html/host/headless_host.h"
 #include "html/paint/recording_canvas.h"
+#include "ui/main_window.h"
 
 namespace {
 
 using namespace kestrune::html;
 
-constexpr Size kWindow{900, 623};
+constexpr Size kWindow{kestrune::ui::kMainWindowWidth, kestrune::ui::kMainWindowHeight};
 constexpr int kRowHeight = 20;
 
 // The main page's track list: a fixed-layout table with a header row, cells on one line.

@@ -16,6 +16,9 @@ scripts/setup.sh
 stage "formatting"
 scripts/check-format.sh
 
+stage "include rules (each folder's README.md, \"May include\")"
+python3 scripts/check-includes.py
+
 stage "native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset linux-asan >/dev/null
 cmake --build --preset linux-asan

@@ -25,6 +25,26 @@ std::u16string FormatDecimal(std::int32_t value);
 std::optional<std::int64_t> ParseDecimal(std::u16string_view text);
 std::optional<std::uint32_t> ParseDecimalU32(std::u16string_view text);
 
+// ASCII white space as HTML and CSS define it: space, tab, line feed, form feed, return.
+constexpr bool IsAsciiSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
+// Calls `f` with each word of a list separated by ASCII white space (a class attribute) until
+// it answers true; answers whether one did.
+template <typename F>
+bool AnyWord(std::u16string_view list, F&& f) {
+  std::size_t at = 0;
+  while (at < list.size()) {
+    while (at < list.size() && IsAsciiSpace(list[at])) ++at;
+    std::size_t end = at;
+    while (end < list.size() && !IsAsciiSpace(list[end])) ++end;
+    if (end > at && f(list.substr(at, end - at))) return true;
+    at = end;
+  }
+  return false;
+}
+
 // ASCII text literal as UTF-16 (for messages built from narrow program texts).
 std::u16string AsciiToUtf16(std::string_view ascii);
 

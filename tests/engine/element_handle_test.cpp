@@ -5,6 +5,7 @@
 #include "engine/element_ops.h"
 #include "html/dom/node.h"  // reference counts, to prove what each handle holds
 #include "html/host/headless_host.h"
+#include "ui/main_window.h"
 
 namespace kestrune::engine {
 namespace {
@@ -27,7 +28,7 @@ class ElementHandleTest : public ::testing::Test {
     html::HTMLayoutDestroyWindow(window_);
   }
 
-  html::host::HeadlessHost host_;
+  html::host::HeadlessHost host_{{ui::kMainWindowWidth, ui::kMainWindowHeight}};
   html::HLWINDOW window_ = html::HTMLayoutCreateWindow(host_);
   ElementHandle root_;
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "html/api/htmlayout.h"
+#include "html/host/headless_host.h"
 #include "support/temp_folder.h"
 
 namespace kestrune::html::test {
@@ -139,11 +141,11 @@ TEST(CairoCanvasTest, PicturesAreDecodedFromPngAndScaledIntoPlace) {
   PangoText text;
   CairoCanvas canvas(Size{40, 40}, text);
   const layout::Image red = SolidPng({2, 2}, 1, 0, 0);
-  canvas.DrawImage(red, {10, 10, 30, 30});
+  canvas.PaintImage(red, {10, 10, 30, 30});
   layout::Image broken;
   broken.bytes = {1, 2, 3};
   broken.size = {4, 4};
-  canvas.DrawImage(broken, {0, 0, 4, 4});  // not a PNG: nothing drawn
+  canvas.PaintImage(broken, {0, 0, 4, 4});  // not a PNG: nothing drawn
   const Pixels pixels(canvas);
   EXPECT_EQ(pixels.size(), (Size{40, 40}));
   EXPECT_EQ(pixels.At(11, 11), kRed);
@@ -193,6 +195,42 @@ TEST(CairoCanvasTest, ClipsNestAndEndWithTheirPop) {
   EXPECT_EQ(pixels.At(20, 27), kRed);
   EXPECT_EQ(pixels.At(5, 27), kWhite);
   EXPECT_EQ(pixels.At(5, 39), kBlack);
+}
+
+// A window moved to a screen of twice the density: the host measures with Pango at scale 2 and
+// its canvas draws the same CSS pixels onto twice as many device pixels.
+TEST(CairoCanvasTest, AScaleChangeMeasuresAgainAndTheCanvasScales) {
+  PangoText normal, doubled(2);
+  host::HeadlessHost host(normal, {200, 100});
+  HLWINDOW window = HTMLayoutCreateWindow(host);
+  const std::string page =
+      R"(<body style="margin:0; font:16px DejaVu Sans"><div style="width:100px; height:50px;
+      background:#ff0000"></div><span style="display:inline-block">Scaled text</span></body>)";
+  ASSERT_EQ(
+      HTMLayoutLoadHtml(window, reinterpret_cast<const unsigned char*>(page.data()), page.size()),
+      DomResult::kOk);
+  auto paint = [&](const PangoText& text) {
+    CairoCanvas canvas(Size{200, 100}, text);
+    EXPECT_EQ(HTMLayoutPaint(window, canvas, {0, 0, 200, 100}), DomResult::kOk);
+    return Pixels(canvas);
+  };
+  const Pixels before = paint(normal);
+  EXPECT_EQ(before.size(), (Size{200, 100}));
+  EXPECT_EQ(before.At(99, 49), kRed);
+  EXPECT_EQ(before.At(101, 20), kWhite);
+  EXPECT_EQ(doubled.cachedLayouts(), 0u);
+
+  host.ForgetInvalid();
+  host.SetMeasurer(doubled);
+  ASSERT_EQ(HTMLayoutMeasurerChanged(window), DomResult::kOk);
+  ASSERT_FALSE(host.invalidated().empty());
+  EXPECT_EQ(host.invalidated().back(), (Rect{0, 0, 200, 100}));
+  const Pixels after = paint(doubled);
+  EXPECT_GT(doubled.cachedLayouts(), 0u);  // the page's text was measured again, at scale 2
+  EXPECT_EQ(after.size(), (Size{400, 200}));
+  EXPECT_EQ(after.At(199, 99), kRed);  // the 100 x 50 box covers 200 x 100 device pixels
+  EXPECT_EQ(after.At(201, 20), kWhite);
+  HTMLayoutDestroyWindow(window);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class DemoPageTest : public LayoutTest {
   }
 
   canvas_cairo::PangoText text_;
-  host::HeadlessHost pangoHost_{text_, {900, 623}};
+  host::HeadlessHost pangoHost_{text_, kWindowSize};
 };
 
 TEST_F(DemoPageTest, TheFrameFillsTheWindowWithFlexibleAndFixedParts) {
@@ -113,8 +113,8 @@ TEST_F(DemoPageTest, PositionedBoxesStackByZIndexAndHiddenOnesTakeNoInput) {
 }
 
 TEST_F(DemoPageTest, PicturesArePaintedInPlaceAndBackgroundsTiledInTheirBoxes) {
-  paint::RecordingCanvas canvas({900, 623});
-  HTMLayoutPaint(window_, canvas, {0, 0, 900, 623});
+  paint::RecordingCanvas canvas(kWindowSize);
+  HTMLayoutPaint(window_, canvas, kWholeWindow);
   const Rect logo = Box("#Status .logo");
   ASSERT_EQ(logo.width(), 16);
   // 50% 50%: the 32px picture's middle on the 16px box's middle, cut by the box.
@@ -132,6 +132,18 @@ TEST_F(DemoPageTest, PicturesArePaintedInPlaceAndBackgroundsTiledInTheirBoxes) {
   EXPECT_EQ(logos, 1);
   EXPECT_EQ(pictures, 1);
   EXPECT_EQ(stripes, ((180 + 7) / 8) * ((520 + 7) / 8));  // 8px tiles over the whole panel, no more
+}
+
+// The page holds two pictures (logo.png, drawn three times, and stripes.png, tiled over the side
+// panel): the cairo canvas decodes each once, however many canvases the window paints on.
+TEST_F(DemoPageTest, EachPictureIsDecodedOnceAcrossPaintsOnFreshCairoCanvases) {
+  int decoded = 0;
+  for (int paint = 0; paint < 3; ++paint) {
+    canvas_cairo::CairoCanvas canvas(kWindowSize, text_);
+    ASSERT_EQ(HTMLayoutPaint(window_, canvas, kWholeWindow), DomResult::kOk);
+    decoded += canvas.decodedImages();
+  }
+  EXPECT_EQ(decoded, 2);
 }
 
 // Runs the snapshot tool; its exit status.

@@ -169,7 +169,7 @@ TEST_F(LayoutTest, AChangeAsksToRepaintOnlyTheAreaItTouches) {
     EXPECT_EQ(area, (Rect{0, 50, 300, 150})) << "the list's box";
 
   // "Redraw at once": the host paints before the call returns.
-  paint::RecordingCanvas canvas({900, 623});
+  paint::RecordingCanvas canvas(kWindowSize);
   host_.RenderTo(window_, &canvas);
   HTMLayoutSetElementInnerText16(Find("td"), u"now", 3);
   EXPECT_EQ(canvas.FindText(u"now"), nullptr);

@@ -5,8 +5,8 @@
 
 namespace kestrune::html::test {
 
-// A page laid out in the headless window (900 x 623, FixedMetrics: a character is half the
-// font size wide, a line is the font size high) and painted onto a recording canvas.
+// A page laid out in the headless window (the program's window, FixedMetrics: a character is half
+// the font size wide, a line is the font size high) and painted onto a recording canvas.
 class LayoutTest : public PageTest {
  protected:
   // The element's box by location code (the view's border box unless told).
@@ -33,8 +33,8 @@ class LayoutTest : public PageTest {
   }
 
   // Paints the whole view, or an area, onto a fresh recording canvas.
-  paint::RecordingCanvas Paint(Rect area = {0, 0, 900, 623}) {
-    paint::RecordingCanvas canvas({900, 623});
+  paint::RecordingCanvas Paint(Rect area = kWholeWindow) {
+    paint::RecordingCanvas canvas(kWindowSize);
     HTMLayoutPaint(window_, canvas, area);
     return canvas;
   }

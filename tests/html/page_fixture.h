@@ -10,6 +10,7 @@
 #include "html/api/htmlayout.h"
 #include "html/host/headless_host.h"
 #include "html/host/window.h"
+#include "ui/main_window.h"
 
 namespace kestrune::html {
 
@@ -21,6 +22,10 @@ inline void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << "
 }  // namespace kestrune::html
 
 namespace kestrune::html::test {
+
+// The pages under test are the program's, made for its window.
+inline constexpr Size kWindowSize{ui::kMainWindowWidth, ui::kMainWindowHeight};
+inline constexpr Rect kWholeWindow{0, 0, kWindowSize.width, kWindowSize.height};
 
 // A window on the headless host with a page in it, and the input a user would give.
 class PageTest : public ::testing::Test {
@@ -98,7 +103,7 @@ class PageTest : public ::testing::Test {
     return id.value_or(u"");
   }
 
-  host::HeadlessHost host_;
+  host::HeadlessHost host_{kWindowSize};
   HLWINDOW window_;
 };
 

@@ -94,5 +94,47 @@ TEST_F(LayoutTest, APopupShowsBelowItsAnchorFlipsAboveAtTheBottomAndClosesOnACli
   EXPECT_EQ(Box("#menu"), (Rect{820, 10, 900, 70}));  // moved in to stay in the view
 }
 
+// Static positions: an absolute box with automatic offsets stands where it would have stood in
+// its parent's formatting context. FixedMetrics make a 20px character 10px wide.
+TEST_F(LayoutTest, AnAbsoluteBoxAmongTextStandsWhereTheTextBeforeItEnds) {
+  Load(R"(<body style="margin:0; font-size:20px">
+    <div style="position:relative">hello<span id=a style="position:absolute">x</span> world</div>
+    <div style="position:relative">one<br>hi <b>you<i id=b style="position:absolute">x</i></b></div>
+    <div style="position:relative; width:200px; text-align:center">hello<span id=c style="position:absolute">x</span></div>
+    <div style="position:relative; padding:5px">abc<p id=d style="position:absolute; margin:0">x</p></div></body>)");
+  EXPECT_EQ(Box("#a").left, 50);  // after "hello"
+  EXPECT_EQ(Box("#a").top, 0);
+  EXPECT_EQ(Box("#b").left, 60);  // "hi you", on the second line, inside an inline element
+  EXPECT_EQ(Box("#b").top, 20 + 20);
+  EXPECT_EQ(Box("#c").left, 75 + 50);  // the 50px line is centred in 200px
+  // A block-level box starts a line of its own below the text, at the content box's left.
+  EXPECT_EQ(Box("#d").left, 5);
+  EXPECT_EQ(Box("#d").top, 80 + 5 + 20);
+}
+
+TEST_F(LayoutTest, AnAbsoluteBoxInATableStandsWhereTheNextCellOrRowWould) {
+  Load(R"(<body style="margin:0; font-size:20px">
+    <table style="position:relative; border-spacing:0; font-size:10px">
+      <tr><td style="width:100px; height:30px; padding:0">a</td><td id=cell style="position:absolute">x</td><td style="width:50px">b</td></tr>
+      <tr id=row style="position:absolute"><td>c</td></tr>
+      <tr><td style="height:40px">d</td></tr></table></body>)");
+  EXPECT_EQ(Box("#cell").left, 100);  // after the 100px cell
+  EXPECT_EQ(Box("#cell").top, 0);
+  EXPECT_EQ(Box("#row").left, 0);
+  EXPECT_EQ(Box("#row").top, 30);  // below the first row
+}
+
+// Out of a horizontal flow a box stands at the start of the content box, as CSS flexible boxes
+// put it; a vertical flow is block layout, where it stands below the boxes before it.
+TEST_F(LayoutTest, AnAbsoluteBoxInAFlowStandsAtTheStartOrBelowThePreviousBox) {
+  Load(R"(<body style="margin:0">
+    <div style="position:relative; flow:horizontal; padding:4px; height:50px">
+      <div style="width:100px; height:10px"></div><div id=h style="position:absolute; width:5px; height:5px"></div></div>
+    <div style="position:relative; flow:vertical; padding:4px; height:50px">
+      <div style="width:100px; height:10px"></div><div id=v style="position:absolute; width:5px; height:5px"></div></div></body>)");
+  EXPECT_EQ(Box("#h"), (Rect{4, 4, 9, 9}));
+  EXPECT_EQ(Box("#v"), (Rect{4, 58 + 4 + 10, 9, 58 + 4 + 10 + 5}));
+}
+
 }  // namespace
 }  // namespace kestrune::html::test

@@ -98,7 +98,7 @@ class CountingMetrics final : public layout::TextMeasurer {
 
 TEST(LongTableLayout, MeasuresNoTextToLayOutUnwrappedCellsAndPaintsOnlyTheRowsInView) {
   CountingMetrics metrics;
-  host::HeadlessHost host(metrics);
+  host::HeadlessHost host(metrics, kWindowSize);
   HLWINDOW window = HTMLayoutCreateWindow(host);
   const std::string page =
       R"(<body style="margin:0; font-size:10px"><div id=list style="height:100px; overflow:auto">
@@ -124,10 +124,10 @@ TEST(LongTableLayout, MeasuresNoTextToLayOutUnwrappedCellsAndPaintsOnlyTheRowsIn
   EXPECT_EQ(content.height, 1000 * 12);
   EXPECT_EQ(metrics.widths, 0);  // 2,000 cells, no text measured
 
-  paint::RecordingCanvas canvas({900, 623});
+  paint::RecordingCanvas canvas(kWindowSize);
   auto painted = [&] {
     canvas.Clear();
-    HTMLayoutPaint(window, canvas, {0, 0, 900, 623});
+    HTMLayoutPaint(window, canvas, kWholeWindow);
     return canvas.Texts().size();
   };
   EXPECT_EQ(painted(), 2u * 9);  // 100px show 8 rows and part of a ninth

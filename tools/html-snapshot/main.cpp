@@ -1,6 +1,6 @@
 // html-snapshot PAGE.html OUT.png [WIDTH HEIGHT]: lays a page out and paints it with cairo and
-// Pango into a PNG of exactly that size (900 x 623 unless given), so that a page can be looked
-// at without a window. Style sheets and images load relative to the page's folder.
+// Pango into a PNG of exactly that size (the program's window unless given), so that a page can be
+// looked at without a window. Style sheets and images load relative to the page's folder.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "html/api/htmlayout.h"
 #include "html/canvas_cairo/cairo_canvas.h"
 #include "html/host/headless_host.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool ParseSide(const char* text, int* side) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5) return Usage();
-  Size size{900, 623};
+  Size size{kestrune::ui::kMainWindowWidth, kestrune::ui::kMainWindowHeight};
   if (argc == 5 && (!ParseSide(argv[3], &size.width) || !ParseSide(argv[4], &size.height)))
     return Usage();
   std::error_code error;

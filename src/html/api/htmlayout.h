@@ -51,14 +51,8 @@ struct RequestParam {
 };
 
 // Insertion modes of HTMLayoutSetElementHtml.
-enum InsertionMode : unsigned {
-  kReplaceContent = 0,
-  kInsertAtStart = 1,
-  kAppendAfterLast = 2,
-  kReplaceElement = 3,
-  kInsertBefore = 4,
-  kInsertAfter = 5,
-};
+using host::InsertionMode;
+using enum host::InsertionMode;
 enum RequestType : unsigned { kGetAsync = 0, kPostAsync = 1 };
 
 // --- Windows ---------------------------------------------------------------------------
@@ -84,6 +78,9 @@ int HTMLayoutRunPending(HLWINDOW window);
 void HTMLayoutRunOnUiThread(HLWINDOW window, const std::function<void()>& call);
 // The platform window's client size changed.
 DomResult HTMLayoutSetViewSize(HLWINDOW window, Size size);
+// The host's measurer changed (another screen scale): the page is measured and laid out again
+// and the whole window repainted.
+DomResult HTMLayoutMeasurerChanged(HLWINDOW window);
 // Paints the area (view coordinates) with the platform's canvas: the host's answer to an
 // invalidation.
 DomResult HTMLayoutPaint(HLWINDOW window, paint::Canvas& canvas, const Rect& area);

@@ -122,6 +122,12 @@ DomResult HTMLayoutSetViewSize(HLWINDOW window, Size size) {
   return DomResult::kOk;
 }
 
+DomResult HTMLayoutMeasurerChanged(HLWINDOW window) {
+  if (window == nullptr) return DomResult::kInvalidWindow;
+  window->MeasurerChanged();
+  return DomResult::kOk;
+}
+
 DomResult HTMLayoutPaint(HLWINDOW window, paint::Canvas& canvas, const Rect& area) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   window->Paint(canvas, area);

@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxShaped = 4096;
 
-int Pixels(int pango) { return (pango + PANGO_SCALE - 1) / PANGO_SCALE; }
-
 // Reads PNG bytes for cairo from memory.
 struct PngReader {
   const std::vector<unsigned char>* bytes;
@@ -28,10 +26,22 @@ struct PngReader {
   }
 };
 
+// A decoded picture; none when its bytes were not a PNG that cairo reads.
+struct CairoImage final : layout::CanvasImage {
+  explicit CairoImage(cairo_surface_t* decoded) : surface(decoded) {}
+  ~CairoImage() override {
+    if (surface) cairo_surface_destroy(surface);
+  }
+  CairoImage(const CairoImage&) = delete;
+  CairoImage& operator=(const CairoImage&) = delete;
+  cairo_surface_t* surface;
+};
+
 }  // namespace
 
-PangoText::PangoText()
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
+PangoText::PangoText(double scale)
+    : scale_(scale > 0 ? scale : 1),
+      context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
 
 PangoText::~PangoText() {
   for (Entry& entry : lru_) g_object_unref(entry.layout);
@@ -46,17 +56,17 @@ std::size_t PangoText::FontIndex(const Font& font) const {
   const std::string family = EncodeUtf8(font.family);
   pango_font_description_set_family(description, family.empty() ? "sans-serif" : family.c_str());
   pango_font_description_set_absolute_size(
-      description, std::max(1.0, static_cast<double>(font.size)) * PANGO_SCALE);
+      description, std::max(1.0, static_cast<double>(font.size)) * scale_ * PANGO_SCALE);
   pango_font_description_set_weight(description,
                                     static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
   pango_font_description_set_style(description,
                                    font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   PangoFontMetrics* m = pango_context_get_metrics(context_, description, nullptr);
   layout::FontMetrics metrics;
-  metrics.ascent = Pixels(pango_font_metrics_get_ascent(m));
-  metrics.descent = Pixels(pango_font_metrics_get_descent(m));
+  metrics.ascent = CssPixels(pango_font_metrics_get_ascent(m));
+  metrics.descent = CssPixels(pango_font_metrics_get_descent(m));
   metrics.lineHeight =
-      std::max(metrics.ascent + metrics.descent, Pixels(pango_font_metrics_get_height(m)));
+      std::max(metrics.ascent + metrics.descent, CssPixels(pango_font_metrics_get_height(m)));
   pango_font_metrics_unref(m);
   fonts_.push_back({font, {description, metrics}});
   fontIndex_.emplace(font, fonts_.size() - 1);
@@ -82,7 +92,7 @@ PangoLayout* PangoText::Shaped(const Font& font, std::u16string_view text, int* 
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  const int w = Pixels(logical.width);
+  const int w = CssPixels(logical.width);
   lru_.push_front({key, layout, w});
   shaped_.emplace(std::move(key), lru_.begin());
   if (lru_.size() > kMaxShaped) {
@@ -108,29 +118,37 @@ PangoLayout* PangoText::Ellipsized(const Font& font, std::u16string_view text, i
   pango_layout_set_single_paragraph_mode(layout, TRUE);
   const std::string utf8 = EncodeUtf8(text);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-  pango_layout_set_width(layout, std::max(0, maxWidth) * PANGO_SCALE);
+  pango_layout_set_width(layout, static_cast<int>(std::max(0, maxWidth) * scale_ * PANGO_SCALE));
   pango_layout_set_ellipsize(layout, middle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
   return layout;
+}
+
+int PangoText::CssPixels(int pango) const {
+  return static_cast<int>(std::ceil(pango / (scale_ * PANGO_SCALE) - 1e-6));
 }
 
 int PangoText::Baseline(PangoLayout* layout) {
   return pango_layout_get_baseline(layout) / PANGO_SCALE;
 }
 
-CairoCanvas::CairoCanvas(cairo_t* cairo, const PangoText& text) : cairo_(cairo), text_(text) {}
+CairoCanvas::CairoCanvas(cairo_t* cairo, const PangoText& text) : cairo_(cairo), text_(text) {
+  cairo_save(cairo_);
+  cairo_scale(cairo_, text_.scale(), text_.scale());
+}
 
 CairoCanvas::CairoCanvas(Size size, const PangoText& text) : text_(text) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, size.width),
-                                        std::max(1, size.height));
+  surface_ = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, std::max(1, static_cast<int>(std::lround(size.width * text.scale()))),
+      std::max(1, static_cast<int>(std::lround(size.height * text.scale()))));
   cairo_ = cairo_create(surface_);
   cairo_set_source_rgb(cairo_, 1, 1, 1);
   cairo_paint(cairo_);
+  cairo_save(cairo_);
+  cairo_scale(cairo_, text_.scale(), text_.scale());
 }
 
 CairoCanvas::~CairoCanvas() {
-  for (auto& [image, surface] : images_) {
-    if (surface) cairo_surface_destroy(surface);
-  }
+  cairo_restore(cairo_);
   if (surface_) {
     cairo_destroy(cairo_);
     cairo_surface_destroy(surface_);
@@ -218,35 +236,40 @@ void CairoCanvas::DrawText(const Font& font, std::u16string_view text, Point at,
     own = text_.Ellipsized(font, text, maxWidth, ellipsis == paint::TextEllipsis::kPath);
     layout = own;
   }
-  // The layout's first baseline goes where the font's ascent puts it.
+  // The layout's first baseline goes where the font's ascent puts it. Pango shaped the text in
+  // device pixels: it is shown unscaled.
   const int ascent = text_.Metrics(font).ascent;
+  const double scale = text_.scale();
   cairo_save(cairo_);
   if (tooWide && !own) {
     cairo_rectangle(cairo_, at.x, at.y - ascent, maxWidth, 4.0 * ascent + 16);
     cairo_clip(cairo_);
   }
   SetColor(color);
-  cairo_move_to(cairo_, at.x, at.y + ascent - PangoText::Baseline(layout));
+  cairo_scale(cairo_, 1 / scale, 1 / scale);
+  cairo_move_to(cairo_, at.x * scale, (at.y + ascent) * scale - PangoText::Baseline(layout));
   pango_cairo_show_layout(cairo_, layout);
   cairo_restore(cairo_);
   if (own) g_object_unref(own);
 }
 
-cairo_surface_t* CairoCanvas::Decoded(const layout::Image& image) {
-  auto found = images_.find(&image);
-  if (found != images_.end()) return found->second;
+std::shared_ptr<const layout::CanvasImage> CairoCanvas::DecodeImage(const layout::Image& image) {
+  ++decodedImages_;
   PngReader reader{&image.bytes};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(&PngReader::Read, &reader);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     surface = nullptr;
   }
-  images_.emplace(&image, surface);
-  return surface;
+  return std::make_shared<CairoImage>(surface);
 }
 
-void CairoCanvas::DrawImage(const layout::Image& image, const Rect& dest) {
-  cairo_surface_t* surface = Decoded(image);
+bool CairoCanvas::CanDraw(const layout::CanvasImage& image) const {
+  return dynamic_cast<const CairoImage*>(&image) != nullptr;
+}
+
+void CairoCanvas::DrawImage(const layout::CanvasImage& image, const Rect& dest) {
+  cairo_surface_t* surface = static_cast<const CairoImage&>(image).surface;
   if (!surface || dest.width() <= 0 || dest.height() <= 0) return;
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   cairo_save(cairo_);

@@ -17,10 +17,12 @@ using layout::Font;
 
 // Text with Pango on its cairo font map: measures for the layout and shapes for the canvas.
 // Shaped lines are kept (by font and text, the most recent few thousand) so that text measured
-// for layout is drawn without being shaped again. One lives as long as its window.
+// for layout is drawn without being shaped again. One lives as long as its window, or until the
+// window moves to a screen of another scale: text is shaped in device pixels at `scale` (2 on
+// a screen of twice the density) and measured in CSS pixels.
 class PangoText final : public layout::TextMeasurer {
  public:
-  PangoText();
+  explicit PangoText(double scale = 1);
   ~PangoText() override;
   PangoText(const PangoText&) = delete;
   PangoText& operator=(const PangoText&) = delete;
@@ -34,8 +36,9 @@ class PangoText final : public layout::TextMeasurer {
   // the caller unrefs it.
   PangoLayout* Ellipsized(const Font& font, std::u16string_view text, int maxWidth,
                           bool middle) const;
-  // The baseline of the layout's first line from its top, px.
+  // The baseline of the layout's first line from its top, device px.
   static int Baseline(PangoLayout* layout);
+  double scale() const { return scale_; }
 
   std::size_t cachedLayouts() const { return lru_.size(); }
 
@@ -61,7 +64,10 @@ class PangoText final : public layout::TextMeasurer {
   };
 
   std::size_t FontIndex(const Font& font) const;
+  // Pango units at the scale, in whole CSS pixels (rounded up, as text must fit).
+  int CssPixels(int pango) const;
 
+  double scale_;
   PangoContext* context_;
   mutable std::vector<std::pair<Font, FontEntry>> fonts_;
   mutable std::unordered_map<Font, std::size_t, layout::FontHash> fontIndex_;
@@ -69,11 +75,13 @@ class PangoText final : public layout::TextMeasurer {
   mutable std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> shaped_;
 };
 
-// A canvas on a cairo context: a window's, or an image surface of its own for snapshots.
+// A canvas on a cairo context: a window's, or an image surface of its own for snapshots. The
+// engine draws in CSS pixels; the canvas scales them by its text's scale onto the device.
 class CairoCanvas final : public paint::Canvas {
  public:
   CairoCanvas(cairo_t* cairo, const PangoText& text);
-  // An image of the given size, white to begin with.
+  // An image of the given size in CSS pixels (times the scale in device pixels), white to begin
+  // with.
   CairoCanvas(Size size, const PangoText& text);
   ~CairoCanvas() override;
   CairoCanvas(const CairoCanvas&) = delete;
@@ -90,25 +98,26 @@ class CairoCanvas final : public paint::Canvas {
                   const paint::Radii& radii) override;
   void DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
                 int maxWidth, paint::TextEllipsis ellipsis) override;
-  void DrawImage(const layout::Image& image, const Rect& dest) override;
+  std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) override;
+  bool CanDraw(const layout::CanvasImage& image) const override;
+  void DrawImage(const layout::CanvasImage& image, const Rect& dest) override;
   void DrawLine(Point from, Point to, float width, paint::Color color) override;
   void PushClip(const Rect& rect) override;
   void PopClip() override;
 
   // The image surface (a canvas made with a size), written as PNG; false on failure.
   bool WritePng(const std::string& path) const;
+  // How many pictures this canvas decoded.
+  int decodedImages() const { return decodedImages_; }
 
  private:
   void SetColor(paint::Color color);
   void RoundRectPath(double x, double y, double w, double h, const paint::Radii& radii);
-  cairo_surface_t* Decoded(const layout::Image& image);
 
   cairo_t* cairo_;
   cairo_surface_t* surface_ = nullptr;  // owned when the canvas made its own image
   const PangoText& text_;
-  // Pictures decoded during this canvas's paint, by the address of the image (which the view
-  // holds for as long).
-  std::unordered_map<const layout::Image*, cairo_surface_t*> images_;
+  int decodedImages_ = 0;
 };
 
 }  // namespace kestrune::html::canvas_cairo

@@ -356,20 +356,7 @@ class SelectorParser {
 };
 
 bool HasWord(std::u16string_view list, std::u16string_view word) {
-  if (word.empty()) return false;
-  std::size_t at = 0;
-  while (at < list.size()) {
-    while (at < list.size() &&
-           (list[at] == u' ' || list[at] == u'\t' || list[at] == u'\n' || list[at] == u'\r'))
-      ++at;
-    std::size_t end = at;
-    while (end < list.size() &&
-           !(list[end] == u' ' || list[end] == u'\t' || list[end] == u'\n' || list[end] == u'\r'))
-      ++end;
-    if (list.substr(at, end - at) == word) return true;
-    at = end;
-  }
-  return false;
+  return !word.empty() && AnyWord(list, [&](std::u16string_view w) { return w == word; });
 }
 
 bool AttributeMatches(const AttributeTest& test, const dom::Element& element) {

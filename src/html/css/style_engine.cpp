@@ -42,23 +42,6 @@ std::vector<Declaration> RuntimeDeclarations(const dom::RareData& rare) {
   return out;
 }
 
-std::vector<std::u16string> Words(std::u16string_view text) {
-  std::vector<std::u16string> words;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() &&
-           (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r'))
-      ++at;
-    std::size_t end = at;
-    while (end < text.size() &&
-           !(text[end] == u' ' || text[end] == u'\t' || text[end] == u'\n' || text[end] == u'\r'))
-      ++end;
-    if (end > at) words.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 }  // namespace
 
 bool IsShown(const ComputedStyle& style) {
@@ -157,10 +140,11 @@ void StyleEngine::CollectMatches(const dom::Element& element) {
   }
   if (!byClass_.empty()) {
     if (const std::u16string* classes = element.Attr(dom::kAtomClass)) {
-      for (const std::u16string& word : Words(*classes)) {
-        auto found = byClass_.find(word);
+      AnyWord(*classes, [&](std::u16string_view word) {
+        auto found = byClass_.find(std::u16string(word));
         if (found != byClass_.end()) consider(found->second);
-      }
+        return false;
+      });
     }
   }
   auto byTag = byTag_.find(element.tag());

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text.h"
 #include "html/parse/entities.h"
 
 namespace kestrune::html::css {
 namespace {
 
-bool IsSpace(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsNameStart(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80;
@@ -66,7 +64,7 @@ class Tokenizer {
       for (int i = 0; i < 6 && pos_ < in_.size() && HexValue(in_[pos_]) >= 0; ++i) {
         code = code * 16 + static_cast<char32_t>(HexValue(in_[pos_++]));
       }
-      if (pos_ < in_.size() && IsSpace(in_[pos_])) ++pos_;
+      if (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
       parse::AppendCodePoint(code, out);
       return;
     }
@@ -136,16 +134,16 @@ class Tokenizer {
   void ReadUrl(Token& token) {
     token.type = Token::Type::kUrl;
     token.text.clear();
-    while (pos_ < in_.size() && IsSpace(in_[pos_])) ++pos_;
+    while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
     if (pos_ < in_.size() && (in_[pos_] == u'"' || in_[pos_] == u'\'')) {
       Token quoted;
       ReadString(quoted);
       token.text = std::move(quoted.text);
-      while (pos_ < in_.size() && IsSpace(in_[pos_])) ++pos_;
+      while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
       while (pos_ < in_.size() && in_[pos_] != u')') ++pos_;
     } else {
       while (pos_ < in_.size() && in_[pos_] != u')') token.text.push_back(in_[pos_++]);
-      while (!token.text.empty() && IsSpace(token.text.back())) token.text.pop_back();
+      while (!token.text.empty() && IsAsciiSpace(token.text.back())) token.text.pop_back();
     }
     if (pos_ < in_.size()) ++pos_;
   }
@@ -177,8 +175,8 @@ class Tokenizer {
       pos_ = end == std::u16string_view::npos ? in_.size() : end + 2;
       return false;
     }
-    if (IsSpace(c)) {
-      while (pos_ < in_.size() && IsSpace(in_[pos_])) ++pos_;
+    if (IsAsciiSpace(c)) {
+      while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
       token.type = Token::Type::kWhitespace;
       return true;
     }

@@ -19,8 +19,8 @@ namespace kestrune::html::host {
 // any display. Text is measured with FixedMetrics unless another measurer is given.
 class HeadlessHost final : public WindowHost {
  public:
-  HeadlessHost() = default;
-  explicit HeadlessHost(const layout::TextMeasurer& measurer, Size size = {900, 623})
+  explicit HeadlessHost(Size size) : size_(size) {}
+  HeadlessHost(const layout::TextMeasurer& measurer, Size size)
       : measurer_(&measurer), size_(size) {}
 
   void Invalidate(const Rect* area) override;
@@ -36,6 +36,8 @@ class HeadlessHost final : public WindowHost {
   std::u16string ClipboardText() override { return clipboard_; }
   void SetClipboardText(const std::u16string& text) override { clipboard_ = text; }
 
+  // Measures with another measurer from now on; the window is told with HTMLayoutMeasurerChanged.
+  void SetMeasurer(const layout::TextMeasurer& measurer) { measurer_ = &measurer; }
   // Where "redraw at once" paints: the window and the canvas (none: nowhere).
   void RenderTo(Window* window, paint::Canvas* canvas) {
     window_ = window;
@@ -60,7 +62,7 @@ class HeadlessHost final : public WindowHost {
 
  private:
   const layout::TextMeasurer* measurer_ = nullptr;
-  Size size_{900, 623};
+  Size size_;
   int invalidations_ = 0;
   int immediateUpdates_ = 0;
   std::vector<Rect> invalid_;

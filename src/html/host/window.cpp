@@ -54,6 +54,11 @@ void Window::SetViewSize(Size size) {
   Update();
 }
 
+void Window::MeasurerChanged() {
+  view_->SetMeasurer(host_.Measurer());
+  Update();
+}
+
 paint::PaintStats Window::Paint(paint::Canvas& canvas, const Rect& area) {
   Update();
   const paint::PaintStats stats = paint::PaintView(*view_, canvas, area, dispatcher_.get());
@@ -262,27 +267,29 @@ void Window::Redraw(Element* element, bool now) {
 
 bool Window::SetElementHtml(Element& element, std::u16string_view html, unsigned where) {
   Element* parent = element.parent();
-  if (where >= 3 && parent == nullptr) return false;
-  if (where > 5) return false;
+  // The last three put the HTML beside the element, in its parent.
+  const bool beside = where >= kReplaceElement;
+  if (beside && parent == nullptr) return false;
+  if (where > kInsertAfter) return false;
   Ref<Element> hold(&element);
   // Content that is replaced goes first: its memory is then warm for the new nodes, and the new
   // nodes are still in the cache when they are inserted and styled.
-  if (where == 0) ReleaseChildren(element);
+  if (where == kReplaceContent) ReleaseChildren(element);
   std::vector<Element*> images;
-  auto nodes = parse::ParseFragment(html, where >= 3 ? parent->tag() : element.tag(), &images);
+  auto nodes = parse::ParseFragment(html, beside ? parent->tag() : element.tag(), &images);
   for (Element* image : images) RequestImages(*image);
   switch (where) {
-    case 1:
+    case kInsertAtStart:
       for (std::size_t i = 0; i < nodes.size(); ++i) element.InsertNodeAt(i, nodes[i]);
       break;
-    case 0:
-    case 2:
+    case kReplaceContent:
+    case kAppendAfterLast:
       element.AppendChildren(nodes);
       break;
     default: {
-      std::size_t at = element.nodeIndex() + (where == 5 ? 1 : 0);
+      std::size_t at = element.nodeIndex() + (where == kInsertAfter ? 1 : 0);
       for (auto& node : nodes) parent->InsertNodeAt(at++, node);
-      if (where == 3) Detach(element);
+      if (where == kReplaceElement) Detach(element);
       break;
     }
   }

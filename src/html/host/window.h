@@ -42,6 +42,9 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
 
   void SetCallback(NotificationCallback callback, void* context);
   void SetViewSize(Size size);
+  // The host measures text differently from now on (its Measurer changed: the window moved to
+  // a screen of another scale): the page is laid out again and the whole window repainted.
+  void MeasurerChanged();
   // Paints the area of the view (brought up to date first) onto the platform's canvas.
   paint::PaintStats Paint(paint::Canvas& canvas, const Rect& area);
   // Input from the platform: scroll bars and the wheel are the engine's; the rest is routed to

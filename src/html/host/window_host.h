@@ -21,12 +21,15 @@ class WindowHost {
   virtual void Invalidate(const Rect* area) = 0;
   // Paint what is invalid now, before returning ("redraw at once").
   virtual void UpdateNow() {}
-  // How text is measured in this window: the measuring side of the canvas it paints with. The
-  // default measures with FixedMetrics (no fonts), for windows that are never shown.
+  // How text is measured in this window: the measuring side of the canvas it paints with, in
+  // CSS pixels at the window's scale. The default measures with FixedMetrics (no fonts), for
+  // windows that are never shown. A host whose measurer changes (a window moved to a screen of
+  // another scale) calls HTMLayoutMeasurerChanged; page lengths stay in CSS pixels, and the
+  // host's canvas scales them to the screen.
   virtual const layout::TextMeasurer& Measurer();
-  // The size of the view when the window is made (the program's window: 900 x 623); later
-  // sizes come through HTMLayoutSetViewSize.
-  virtual Size ClientSize() const { return {900, 623}; }
+  // The size of the view when the window is made; later sizes come through
+  // HTMLayoutSetViewSize.
+  virtual Size ClientSize() const = 0;
   // An element holds the mouse: the platform window should get the pointer's input even
   // outside itself until it is released.
   virtual void SetMouseCapture(bool captured) { (void)captured; }
@@ -37,14 +40,20 @@ class WindowHost {
   virtual void SetClipboardText(const std::u16string& text) { (void)text; }
 };
 
+// Where Window::SetElementHtml puts the parsed HTML (the engine's insertion modes 0 to 5).
+enum InsertionMode : unsigned {
+  kReplaceContent = 0,
+  kInsertAtStart = 1,
+  kAppendAfterLast = 2,
+  kReplaceElement = 3,
+  kInsertBefore = 4,
+  kInsertAfter = 5,
+};
+
 // Notifications to the program's callback, the engine's codes.
 enum NotificationCode : unsigned {
-  kNotifyCreateControl = 0xB00,
   kNotifyLoadData = 0xB01,
-  kNotifyControlCreated = 0xB02,
-  kNotifyDataLoaded = 0xB03,
   kNotifyDocumentComplete = 0xB04,
-  kNotifyDestroyControl = 0xB06,
   kNotifyAttachBehavior = 0xB07,
 };
 inline constexpr unsigned kWmNotify = 0x004E;
@@ -78,15 +87,6 @@ struct AttachBehaviorNotification {
   void* elementTag;
   unsigned elementEvents;
   bool builtInControl;  // the engine has a control of this name
-};
-
-struct DataLoadedNotification {
-  NotificationHeader header;
-  const char16_t* uri;
-  const void* data;
-  unsigned dataSize;
-  unsigned dataType;
-  unsigned status;
 };
 
 // (message, wParam, lParam, context): message is kWmNotify and lParam points at the header.

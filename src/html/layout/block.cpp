@@ -11,28 +11,13 @@ namespace {
 using css::ComputedStyle;
 using css::Length;
 
+// Inline-level children share lines. An absolutely positioned box that would have been inline
+// stays among them, so that its static position is where the text before it ends.
 bool IsInlineLevel(const dom::Node& node) {
   if (!node.IsElement()) return true;
   const auto& element = static_cast<const Element&>(node);
   const ComputedStyle* style = element.style().get();
-  return style && !IsBlockLevel(*style) && !IsOutOfFlow(*style) &&
-         !(element.state() & dom::kStatePopup);
-}
-
-// A child that takes no room in the flow: hidden, positioned out of flow, or a shown popup.
-bool OutOfFlow(Element& child, int staticX, int staticY, LayoutContext& ctx) {
-  const ComputedStyle* style = child.style().get();
-  if (!style) return true;
-  if (style->display == css::Display::kNone) {
-    HideSubtree(child);
-    return true;
-  }
-  if (child.state() & dom::kStatePopup) return true;
-  if (IsOutOfFlow(*style)) {
-    RegisterPositioned(child, staticX, staticY, ctx);
-    return true;
-  }
-  return false;
+  return style && !IsBlockLevel(*style) && !(element.state() & dom::kStatePopup);
 }
 
 // Collapsed vertical margins of two adjoining siblings.
@@ -101,7 +86,7 @@ class Block final : public Renderer {
   // Lines of inline content at content-box y `top`; answers their height.
   static int LayoutLines(Element& element, Box& box, const InlineRange& range, const Edges& insets,
                          int width, int top, LayoutContext& ctx) {
-    const LinesSize lines = InlineLayout::Measure(range, width, ctx);
+    const LinesSize lines = InlineLayout::Measure(range, width, {insets.left, top}, ctx);
     if (lines.height == 0) return 0;
     box.Set(kBoxInlineContent, true);
     if (lines.lastBaseline >= 0) box.baseline = top + lines.lastBaseline;
@@ -182,7 +167,7 @@ class Block final : public Renderer {
         continue;
       }
       Element& child = *static_cast<Element*>(nodes[i++]);
-      if (OutOfFlow(child, insets.left, cursor + pendingMargin, ctx)) continue;
+      if (LaidApart(child, &ctx, {insets.left, cursor + pendingMargin})) continue;
       const ComputedStyle& style = *child.style();
       const Edges margins = Margins(style, contentWidth);
       const bool flexible = IsFlexible(style.height) && contentCbHeight >= 0;
@@ -252,8 +237,7 @@ class Block final : public Renderer {
       pending = m.bottom;
     }
     used += pending;
-    int free = std::max(flexMinimum, contentCbHeight - used);
-    float remainingWeight = weight;
+    FlexShares shares(std::max(flexMinimum, contentCbHeight - used), weight);
     int cursor = insets.top;
     int pendingMargin = 0;
     for (std::size_t k = 0; k < placed.size(); ++k) {
@@ -269,14 +253,7 @@ class Block final : public Renderer {
       const Edges& m = placed[k].margins;
       const int y = k == 0 ? cursor + m.top : cursor + Collapse(pendingMargin, m.top);
       if (placed[k].flexible) {
-        const float share = std::max(0.0f, child.style()->height.value);
-        int height =
-            remainingWeight > 0
-                ? static_cast<int>(static_cast<float>(free) * share / remainingWeight + 0.5f)
-                : 0;
-        height = std::clamp(height, 0, free);
-        free -= height;
-        remainingWeight -= share;
+        int height = shares.Take(std::max(0.0f, child.style()->height.value));
         const Edges childInsets = Insets(*child.style(), contentWidth);
         height = ResolveHeight(*child.style(), {placed[k].width, -1, contentWidth, -1}, childInsets,
                                height - childInsets.vertical());

@@ -26,7 +26,6 @@ enum BoxFlag : std::uint16_t {
   kBoxPinned = 0x100,         // a header row that stays in place when its table scrolls
   kBoxPartial = 0x200,        // layout stopped early (the content was known to overflow): redo
   kBoxOverflows = 0x400,      // some content reaches outside the border box
-  kBoxStackingContext = 0x800,
 };
 
 struct Edges {
@@ -107,6 +106,25 @@ bool Clips(const css::ComputedStyle& style);
 inline bool IsFlexible(const css::Length& length) {
   return length.unit == css::Length::Unit::kFlex;
 }
+
+// Flexible lengths (`2*`) share what is left by their weights, in order, each share rounded and
+// never more than what remains, so that the shares add up to the space.
+class FlexShares {
+ public:
+  FlexShares(int space, float weight) : left_(space), weight_(weight) {}
+  int Take(float weight) {
+    int share =
+        weight_ > 0 ? static_cast<int>(static_cast<float>(left_) * weight / weight_ + 0.5f) : 0;
+    share = share < 0 ? 0 : share > left_ ? left_ : share;
+    left_ -= share;
+    weight_ -= weight;
+    return share;
+  }
+
+ private:
+  int left_;
+  float weight_;
+};
 
 // The positioned descendants a container paints over its content (and hit tests first), in
 // painting order: by z-index, then in document order. Entries that left are dropped.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/text.h"
 #include "html/dom/states.h"
 #include "html/layout/inline_layout.h"
 #include "html/layout/renderers.h"
@@ -13,9 +14,7 @@ using css::Length;
 bool IsBlankText(const dom::Node& node) {
   if (node.IsElement()) return false;
   const std::u16string_view text = static_cast<const dom::Text&>(node).text();
-  return std::all_of(text.begin(), text.end(), [](char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-  });
+  return std::all_of(text.begin(), text.end(), IsAsciiSpace);
 }
 
 // A child of the row: an element, or a run of text between elements (laid out in lines).
@@ -27,7 +26,9 @@ struct Item {
   float flex = 0;
 };
 
-std::vector<Item> ItemsOf(Element& container, LayoutContext* ctx, int cbWidth) {
+// Out-of-flow children stand at the start of the content box (`start`), as CSS flexible boxes
+// put them: as if each were the row's only item.
+std::vector<Item> ItemsOf(Element& container, LayoutContext* ctx, int cbWidth, Point start) {
   std::vector<Item> items;
   const auto& nodes = container.nodes();
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
@@ -40,7 +41,7 @@ std::vector<Item> ItemsOf(Element& container, LayoutContext* ctx, int cbWidth) {
       continue;
     }
     Element& child = *static_cast<Element*>(nodes[i]);
-    if (LaidApart(child, ctx)) continue;
+    if (LaidApart(child, ctx, start)) continue;
     const ComputedStyle* style = child.style().get();
     items.push_back({&child,
                      {},
@@ -60,7 +61,7 @@ class Flow final : public Renderer {
     const int contentWidth = ContentWidth(box, insets);
     const int contentCbHeight = ChildrenCbHeight(style, box, input, insets);
 
-    std::vector<Item> items = ItemsOf(element, &ctx, contentWidth);
+    std::vector<Item> items = ItemsOf(element, &ctx, contentWidth, {insets.left, insets.top});
     // Widths: given ones first, then the content's for auto, then the flexible shares of the rest.
     int used = 0;
     float weight = 0;
@@ -81,16 +82,12 @@ class Flow final : public Renderer {
       }
       used += item.width;
     }
-    int free = std::max(0, contentWidth - used);
+    FlexShares shares(std::max(0, contentWidth - used), weight);
     for (Item& item : items) {
       if (item.flex <= 0) continue;
-      const int share =
-          weight > 0 ? static_cast<int>(static_cast<float>(free) * item.flex / weight + 0.5f) : 0;
       const ComputedStyle& childStyle = *item.element->style();
       item.width = ResolveWidth(childStyle, contentWidth, Insets(childStyle, contentWidth),
-                                std::clamp(share, 0, free));
-      free -= std::min(free, share);
-      weight -= item.flex;
+                                shares.Take(item.flex));
     }
 
     int x = insets.left;
@@ -98,7 +95,7 @@ class Flow final : public Renderer {
     for (Item& item : items) {
       x += item.margins.left;
       if (!item.element) {
-        const LinesSize lines = InlineLayout::Measure(item.text, item.width, ctx);
+        const LinesSize lines = InlineLayout::Measure(item.text, item.width, {x, insets.top}, ctx);
         box.Extras().segments.push_back(
             {item.text.firstNode, item.text.endNode, x, insets.top, item.width, lines.height});
         box.Set(kBoxInlineContent, true);
@@ -128,7 +125,7 @@ class Flow final : public Renderer {
 
   IntrinsicWidths Intrinsic(Element& element, LayoutContext& ctx) const override {
     IntrinsicWidths result;
-    for (Item& item : ItemsOf(element, nullptr, 0)) {
+    for (Item& item : ItemsOf(element, nullptr, 0, {})) {
       const IntrinsicWidths widths =
           item.element ? IntrinsicOf(*item.element, ctx) : InlineLayout::Intrinsic(item.text, ctx);
       result.min += widths.min + item.margins.horizontal();

@@ -32,7 +32,13 @@ std::shared_ptr<const Image> ImageCache::Get(const std::u16string& url) {
   // Only found pictures are kept: one that arrives later is found then.
   std::shared_ptr<const Image> image;
   if (const std::vector<unsigned char>* data = source_.ImageData(url)) {
-    if (auto size = PngSize(*data)) image = std::make_shared<const Image>(Image{*data, *size});
+    auto same = byData_.find(data);
+    if (same != byData_.end()) {
+      image = same->second;
+    } else if (auto size = PngSize(*data)) {
+      image = std::make_shared<const Image>(Image{*data, *size, nullptr});
+      byData_.emplace(data, image);
+    }
   }
   if (image) images_.emplace(url, image);
   return image;

@@ -10,10 +10,19 @@
 
 namespace kestrune::html::layout {
 
-// A picture the page refers to: its encoded bytes (canvases decode them) and its size.
+// A canvas's drawable form of a picture (a cairo surface, a GDI bitmap), decoded once.
+class CanvasImage {
+ public:
+  virtual ~CanvasImage() = default;
+};
+
+// A picture the page refers to: its encoded bytes, its size, and the drawable form the window's
+// canvas made of it on its first draw, kept for as long as the document holds the picture.
 struct Image {
   std::vector<unsigned char> bytes;
   Size size;
+  // A cache filled while painting, which sees the picture as const.
+  mutable std::shared_ptr<const CanvasImage> drawable;
 };
 
 // Width and height from a PNG's header; none when the bytes are not a PNG.
@@ -26,18 +35,23 @@ class ImageSource {
   virtual const std::vector<unsigned char>* ImageData(const std::u16string& url) = 0;
 };
 
-// Images by URL, decoded once; canvases cache their own forms of an image by its address,
-// checking that the image still lives.
+// Images by URL, read once and kept (with their drawable forms) until the document goes.
 class ImageCache {
  public:
   explicit ImageCache(ImageSource& source) : source_(source) {}
   // None when the URL has no data or the data is not a picture we read.
   std::shared_ptr<const Image> Get(const std::u16string& url);
-  void Clear() { images_.clear(); }
+  void Clear() {
+    images_.clear();
+    byData_.clear();
+  }
 
  private:
   ImageSource& source_;
   std::unordered_map<std::u16string, std::shared_ptr<const Image>> images_;
+  // One picture under two URLs (an <img> relative to the page, a background combined with its
+  // sheet's URL) is one image, decoded once.
+  std::unordered_map<const std::vector<unsigned char>*, std::shared_ptr<const Image>> byData_;
 };
 
 }  // namespace kestrune::html::layout

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "base/text.h"
 #include "html/controls/control.h"
 #include "html/dom/states.h"
 #include "html/layout/renderer.h"
@@ -14,7 +15,9 @@ namespace {
 using css::ComputedStyle;
 using css::WhiteSpace;
 
-enum class ItemKind : std::uint8_t { kText, kAtomic, kOpen, kClose, kBreak };
+// kAbsolute: an absolutely positioned box met in the layout pass, registered with its
+// containing block once its line's place is known.
+enum class ItemKind : std::uint8_t { kText, kAtomic, kOpen, kClose, kBreak, kAbsolute };
 
 struct Item {
   ItemKind kind;
@@ -44,10 +47,6 @@ Rules RulesOf(WhiteSpace ws) {
       break;
   }
   return {true, true, false};
-}
-
-bool IsSpace(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 bool IsAtomic(const ComputedStyle& style) { return style.display != css::Display::kInline; }
@@ -84,7 +83,12 @@ void Collect(Element& parent, std::uint32_t first, std::uint32_t end, std::vecto
       continue;
     }
     auto& child = *static_cast<Element*>(node);
-    if (LaidApart(child, ctx)) continue;
+    const Placement placement = PlacementOf(child, ctx);
+    if (placement == Placement::kOutOfFlow && ctx) {
+      items.push_back({ItemKind::kAbsolute, &child, child.style().get(), {}, offset});
+      continue;
+    }
+    if (placement != Placement::kInFlow) continue;
     const ComputedStyle* style = child.style().get();
     if (child.tag() == dom::kAtomBr) {
       items.push_back({ItemKind::kBreak, &child, style, {}, offset});
@@ -168,6 +172,9 @@ class LineBuilder {
         case ItemKind::kBreak:
           hasContent_ = true;
           EndLine();
+          break;
+        case ItemKind::kAbsolute:
+          absolutes_.push_back({item.element, X()});
           break;
       }
     }
@@ -283,12 +290,12 @@ class LineBuilder {
         EndLine();
         word = i + 1;
         lastCollapsed_ = false;
-      } else if (IsSpace(c) && rules.collapse) {
+      } else if (IsAsciiSpace(c) && rules.collapse) {
         flush(i);
         if (!lastCollapsed_) AddText(item, text.substr(i, 1), true, rules.wrap);
         lastCollapsed_ = true;
         word = i + 1;
-      } else if (IsSpace(c) && rules.wrap) {
+      } else if (IsAsciiSpace(c) && rules.wrap) {
         flush(i);
         AddText(item, text.substr(i, 1), true, true);
         word = i + 1;
@@ -398,6 +405,7 @@ class LineBuilder {
   void EndLine() {
     lastCollapsed_ = false;
     if (!hasContent_) {
+      RegisterAbsolutes(size.height, 0);
       StartLine();
       for (InlineFragment& fragment : open_) fragment.left = 0;
       return;
@@ -420,11 +428,12 @@ class LineBuilder {
     size.height += height;
     size.lastBaseline = top + baseline;
     size.width = std::max(size.width, lineWidth);
+    int shift = 0;
+    const int free = width_ - lineWidth;
+    if (measure_ && free > 0 && style_.textAlign == css::TextAlign::kRight) shift = free;
+    if (measure_ && free > 0 && style_.textAlign == css::TextAlign::kCenter) shift = free / 2;
+    RegisterAbsolutes(top, shift);
     if (place_) {
-      int shift = 0;
-      const int free = width_ - lineWidth;
-      if (measure_ && free > 0 && style_.textAlign == css::TextAlign::kRight) shift = free;
-      if (measure_ && free > 0 && style_.textAlign == css::TextAlign::kCenter) shift = free / 2;
       for (const InlineFragment& open : open_)
         line_.fragments.push_back({open.element, open.left, X()});
       for (PlacedRun& run : line_.runs) {
@@ -448,6 +457,12 @@ class LineBuilder {
     }
     StartLine();
     for (InlineFragment& fragment : open_) fragment.left = 0;
+  }
+
+  void RegisterAbsolutes(int lineTop, int shift) {
+    for (const auto& [element, x] : absolutes_)
+      RegisterPositioned(*element, {origin_.x + x + shift, origin_.y + lineTop}, ctx_);
+    absolutes_.clear();
   }
 
   void PlaceAtomic(const PendingAtomic& a, int top, int height, int baseline, int shift) {
@@ -484,11 +499,15 @@ class LineBuilder {
   PlacedLine line_;
   std::vector<PendingAtomic> atomics_;
   std::vector<InlineFragment> open_;
+  std::vector<std::pair<Element*, int>> absolutes_;  // on the current line, with their x
 };
 
-bool AnyWraps(const std::vector<Item>& items) {
+// Whether the lines need text widths in the layout pass: text wraps, or an absolutely
+// positioned box stands where text ends.
+bool NeedsWidths(const std::vector<Item>& items) {
   return std::any_of(items.begin(), items.end(), [](const Item& item) {
-    return item.kind == ItemKind::kText && RulesOf(item.style->whiteSpace).wrap;
+    return (item.kind == ItemKind::kText && RulesOf(item.style->whiteSpace).wrap) ||
+           item.kind == ItemKind::kAbsolute;
   });
 }
 
@@ -507,7 +526,8 @@ std::optional<LinesSize> UnwrappedTextLine(const InlineRange& range, LayoutConte
   for (const dom::Node* node : nodes) {
     if (node->IsElement()) return std::nullopt;
     const std::u16string_view text = static_cast<const dom::Text*>(node)->text();
-    shows = shows || std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsSpace(c); });
+    shows =
+        shows || std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsAsciiSpace(c); });
   }
   if (!shows) return std::nullopt;
   const Extent extent = TextExtent(*style, ctx);
@@ -516,10 +536,12 @@ std::optional<LinesSize> UnwrappedTextLine(const InlineRange& range, LayoutConte
 
 }  // namespace
 
-LinesSize InlineLayout::Measure(const InlineRange& range, int width, LayoutContext& ctx) {
+LinesSize InlineLayout::Measure(const InlineRange& range, int width, Point origin,
+                                LayoutContext& ctx) {
   if (const std::optional<LinesSize> line = UnwrappedTextLine(range, ctx)) return *line;
   const std::vector<Item> items = ItemsOf(range, &ctx);
-  LineBuilder builder(*range.container, width, AnyWraps(items), false, PlaceMode::kPaint, {}, ctx);
+  LineBuilder builder(*range.container, width, NeedsWidths(items), false, PlaceMode::kPaint, origin,
+                      ctx);
   builder.Run(items);
   // An empty text field is still one line high.
   if (builder.size.height == 0 && IsTextControl(*range.container)) {
@@ -544,18 +566,6 @@ IntrinsicWidths InlineLayout::Intrinsic(const InlineRange& range, LayoutContext&
   builder.intrinsicMode = true;
   builder.Run(items);
   return {builder.minWidth, std::max(builder.minWidth, builder.size.width)};
-}
-
-bool InlineLayout::HasContent(const InlineRange& range) {
-  const std::vector<Item> items = ItemsOf(range, nullptr);
-  for (const Item& item : items) {
-    if (item.kind == ItemKind::kAtomic || item.kind == ItemKind::kBreak) return true;
-    if (item.kind != ItemKind::kText) continue;
-    if (!RulesOf(item.style->whiteSpace).collapse && !item.text.empty()) return true;
-    if (std::any_of(item.text.begin(), item.text.end(), [](char16_t c) { return !IsSpace(c); }))
-      return true;
-  }
-  return ButtonValue(*range.container) != nullptr;
 }
 
 }  // namespace kestrune::html::layout

@@ -55,16 +55,16 @@ enum class PlaceMode : std::uint8_t {
 
 class InlineLayout {
  public:
-  // Lays the atomic children out and measures the lines in a content box `width` wide. Text is
-  // measured only when it can wrap.
-  static LinesSize Measure(const InlineRange& range, int width, LayoutContext& ctx);
+  // Lays the atomic children out and measures the lines in a content box `width` wide at
+  // `origin` of the container's border box. Text is measured only when it can wrap or an
+  // absolutely positioned box needs its static position: where the text before it ends, on the
+  // top of its line.
+  static LinesSize Measure(const InlineRange& range, int width, Point origin, LayoutContext& ctx);
   // The lines with their runs; atomic children get their x and y (`origin`: the content box
   // in the container's border box).
   static std::vector<PlacedLine> Place(const InlineRange& range, int width, Point origin,
                                        PlaceMode mode, LayoutContext& ctx);
   static IntrinsicWidths Intrinsic(const InlineRange& range, LayoutContext& ctx);
-  // Whether the range holds anything but collapsible white space.
-  static bool HasContent(const InlineRange& range);
 };
 
 }  // namespace kestrune::html::layout

@@ -26,7 +26,7 @@ LayoutContext::FontEntry& LayoutContext::EntryOf(const css::ComputedStyle& style
     Font font = FontOf(style);
     auto found = fonts_.find(font);
     if (found == fonts_.end()) {
-      FontEntry entry{font, measurer_.Metrics(font), -1};
+      FontEntry entry{font, measurer_->Metrics(font), -1};
       found = fonts_.emplace(std::move(font), std::move(entry)).first;
     }
     known = &found->second;
@@ -42,7 +42,7 @@ const FontMetrics& LayoutContext::MetricsOf(const css::ComputedStyle& style) {
 
 int LayoutContext::SpaceWidth(const css::ComputedStyle& style) {
   FontEntry& entry = EntryOf(style);
-  if (entry.space < 0) entry.space = measurer_.TextWidth(entry.font, u" ");
+  if (entry.space < 0) entry.space = measurer_->TextWidth(entry.font, u" ");
   return entry.space;
 }
 

@@ -30,9 +30,16 @@ struct IntrinsicWidths {
 class LayoutContext {
  public:
   LayoutContext(const TextMeasurer& measurer, ImageCache& images)
-      : measurer_(measurer), images_(images) {}
+      : measurer_(&measurer), images_(images) {}
 
-  const TextMeasurer& measurer() const { return measurer_; }
+  const TextMeasurer& measurer() const { return *measurer_; }
+  // Another measurer (the window moved to a screen of another scale): what was measured with
+  // the old one is forgotten.
+  void SetMeasurer(const TextMeasurer& measurer) {
+    measurer_ = &measurer;
+    ForgetStyles();
+    fonts_.clear();
+  }
   ImageCache& images() { return images_; }
   Size view;
 
@@ -40,7 +47,8 @@ class LayoutContext {
   // makes a table's cells cheap: no font is built or hashed per cell).
   const FontMetrics& MetricsOf(const css::ComputedStyle& style);
   int SpaceWidth(const css::ComputedStyle& style);
-  // The style's line height and its half-leading, in px.
+  // The style's line height in px: `line-height` when it is given in px, else the font's normal
+  // line spacing. (Where the leading goes is worked out by the lines: see TextExtent.)
   int LineHeightOf(const css::ComputedStyle& style);
 
   // Positioned containers (the root, positioned elements) being laid out, innermost last:
@@ -70,7 +78,7 @@ class LayoutContext {
   };
   FontEntry& EntryOf(const css::ComputedStyle& style);
 
-  const TextMeasurer& measurer_;
+  const TextMeasurer* measurer_;
   ImageCache& images_;
   std::unordered_map<Font, FontEntry, FontHash> fonts_;
   std::unordered_map<const css::ComputedStyle*, FontEntry*> byStyle_;

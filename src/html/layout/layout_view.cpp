@@ -14,14 +14,6 @@ constexpr auto kSmoothScrollTime = std::chrono::milliseconds(120);
 constexpr int kWheelStep = 48;  // px per wheel notch: three lines
 constexpr int kArrowStep = 20;
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 // A box whose size its content cannot change: a change inside it repaints only its area.
 bool IsLayoutBoundary(const Element& element) {
   if (!element.parent()) return true;
@@ -59,6 +51,13 @@ void LayoutView::SetViewSize(Size size) {
   view_ = size;
   sizeChanged_ = true;
   Damage({0, 0, size.width, size.height});
+}
+
+void LayoutView::SetMeasurer(const TextMeasurer& measurer) {
+  ctx_.SetMeasurer(measurer);
+  for (Element* e = document_.root(); e; e = dom::NextElementInOrder(e, document_.root()))
+    e->MarkLayoutDirty();
+  Damage({0, 0, view_.width, view_.height});
 }
 
 void LayoutView::ImagesChanged() {

@@ -41,6 +41,8 @@ class LayoutView final : public events::GeometrySource {
   void Layout();
   // Images changed (a resource arrived): sizes may change.
   void ImagesChanged();
+  // Text is measured differently from now on: everything is laid out again and repainted.
+  void SetMeasurer(const TextMeasurer& measurer);
 
   // Shown popups, lowest first.
   const std::vector<PopupPlacement>& popups();

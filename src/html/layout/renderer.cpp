@@ -281,18 +281,20 @@ int ChildrenCbHeight(const ComputedStyle& style, const Box& box, const BoxInput&
                         : -1;
 }
 
-bool LaidApart(Element& child, LayoutContext* ctx) {
+Placement PlacementOf(Element& child, LayoutContext* ctx) {
   const ComputedStyle* style = child.style().get();
   if (!style || style->display == css::Display::kNone) {
     if (ctx) HideSubtree(child);
-    return true;
+    return Placement::kApart;
   }
-  if (child.state() & dom::kStatePopup) return true;
-  if (IsOutOfFlow(*style)) {
-    if (ctx) RegisterPositioned(child, 0, 0, *ctx);
-    return true;
-  }
-  return false;
+  if (child.state() & dom::kStatePopup) return Placement::kApart;
+  return IsOutOfFlow(*style) ? Placement::kOutOfFlow : Placement::kInFlow;
+}
+
+bool LaidApart(Element& child, LayoutContext* ctx, Point staticPosition) {
+  const Placement placement = PlacementOf(child, ctx);
+  if (placement == Placement::kOutOfFlow && ctx) RegisterPositioned(child, staticPosition, *ctx);
+  return placement != Placement::kInFlow;
 }
 
 int ResolveHeight(const ComputedStyle& style, const BoxInput& input, const Edges& insets,
@@ -336,13 +338,13 @@ void PlaceChild(Element& child, Box& box, int x, int y, int cbWidth, int cbHeigh
   box.y = y;
 }
 
-void RegisterPositioned(Element& element, int staticX, int staticY, LayoutContext& ctx) {
+void RegisterPositioned(Element& element, Point staticPosition, LayoutContext& ctx) {
   if (ctx.positionedContainers.empty()) return;
   const bool fixed = element.style()->position == css::Position::kFixed;
   Element& container =
       *(fixed ? ctx.positionedContainers.front() : ctx.positionedContainers.back());
   Box& box = EnsureBox(element);
-  box.Extras().staticPosition = {staticX, staticY};
+  box.Extras().staticPosition = staticPosition;
   auto& list = EnsureBox(container).Extras().positioned;
   if (std::find_if(list.begin(), list.end(),
                    [&](const dom::Ref<Element>& e) { return e.get() == &element; }) == list.end()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "html/layout/layout_context.h"
 
 namespace kestrune::html::layout {
@@ -49,16 +51,22 @@ int HorizontalBarHeight(const Box& box);
 int ChildrenCbHeight(const css::ComputedStyle& style, const Box& box, const BoxInput& input,
                      const Edges& insets);
 
-// Whether a child takes no place among its siblings: not shown (its subtree is then marked so),
-// a shown popup, or positioned out of flow (registered to be placed by its containing block).
-// Without a context nothing is marked or registered.
-bool LaidApart(Element& child, LayoutContext* ctx);
+// What a child is to its parent's layout: in the flow; apart (not shown, its subtree then
+// marked so when there is a context; or a shown popup); or positioned out of flow.
+enum class Placement : std::uint8_t { kInFlow, kApart, kOutOfFlow };
+Placement PlacementOf(Element& child, LayoutContext* ctx);
+
+// Whether a child takes no place among its siblings (PlacementOf). An out-of-flow child is
+// registered with its containing block, standing at `staticPosition` (where it would have
+// stood in the flow, in the parent's border box). Without a context nothing is marked or
+// registered.
+bool LaidApart(Element& child, LayoutContext* ctx, Point staticPosition);
 
 // Puts a laid-out child at (x, y) of its parent's border box, with its relative offset.
 void PlaceChild(Element& child, Box& box, int x, int y, int cbWidth, int cbHeight);
 
 // Registers a positioned descendant met in flow, with its static position in the parent's
 // border box, so that its containing block lays it out.
-void RegisterPositioned(Element& element, int staticX, int staticY, LayoutContext& ctx);
+void RegisterPositioned(Element& element, Point staticPosition, LayoutContext& ctx);
 
 }  // namespace kestrune::html::layout

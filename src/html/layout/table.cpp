@@ -48,8 +48,16 @@ struct Row {
   bool header;
 };
 
+// An out-of-flow child of the table or of a row group, standing where the next row starts.
+struct Apart {
+  Element* element;
+  Element* parent;
+  std::size_t beforeRow;
+};
+
 struct Structure {
   std::vector<Row> rows;
+  std::vector<Apart> apart;  // in the layout pass only
   std::vector<Element*> groups;
   std::vector<Element*> columns;  // `col` elements, in order
   Element* caption = nullptr;
@@ -65,9 +73,16 @@ Structure StructureOf(Element& table, LayoutContext* ctx) {
   auto addRow = [&](Element& row, Element* group, bool header) {
     s.rows.push_back({&row, group, header || s.rows.size() < headerRows});
   };
+  // Out-of-flow children are registered once the rows before them are placed.
+  auto laidApart = [&](Element& child, Element& parent) {
+    const Placement placement = PlacementOf(child, ctx);
+    if (placement == Placement::kOutOfFlow && ctx)
+      s.apart.push_back({&child, &parent, s.rows.size()});
+    return placement != Placement::kInFlow;
+  };
   for (dom::Node* node : table.nodes()) {
     Element* child = dom::AsElement(node);
-    if (!child || LaidApart(*child, ctx)) continue;
+    if (!child || laidApart(*child, table)) continue;
     const Display display = child->style()->display;
     if (display == Display::kTableCaption) {
       if (!s.caption) s.caption = child;
@@ -78,7 +93,7 @@ Structure StructureOf(Element& table, LayoutContext* ctx) {
       s.groups.push_back(child);
       for (dom::Node* inner : child->nodes()) {
         Element* row = dom::AsElement(inner);
-        if (!row || LaidApart(*row, ctx)) continue;
+        if (!row || laidApart(*row, *child)) continue;
         if (row->tag() == dom::kAtomCol)
           s.columns.push_back(row);
         else
@@ -92,10 +107,10 @@ Structure StructureOf(Element& table, LayoutContext* ctx) {
 }
 
 template <typename F>
-void ForEachCell(Element& row, LayoutContext* ctx, F&& f) {
+void ForEachCell(Element& row, F&& f) {
   for (dom::Node* node : row.nodes()) {
     Element* cell = dom::AsElement(node);
-    if (cell && !LaidApart(*cell, ctx)) f(*cell);
+    if (cell && !LaidApart(*cell, nullptr, {})) f(*cell);
   }
 }
 
@@ -121,7 +136,7 @@ std::vector<Column> ColumnsOf(const Structure& s, const ComputedStyle& style, in
   std::size_t count = 0;
   for (const Row& row : s.rows) {
     std::size_t cells = 0;
-    ForEachCell(*row.element, nullptr,
+    ForEachCell(*row.element,
                 [&](Element& cell) { cells += static_cast<std::size_t>(Span(cell)); });
     count = std::max(count, cells);
   }
@@ -170,7 +185,7 @@ std::vector<Column> ColumnsOf(const Structure& s, const ComputedStyle& style, in
   for (std::size_t r = 0; r < s.rows.size(); ++r) {
     if (fixed && r > 0) break;
     std::size_t at = 0;
-    ForEachCell(*s.rows[r].element, nullptr, [&](Element& cell) {
+    ForEachCell(*s.rows[r].element, [&](Element& cell) {
       if (at >= count) return;
       const int span =
           static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(Span(cell)), count - at));
@@ -203,13 +218,10 @@ std::vector<int> Distribute(const std::vector<Column>& columns, int available, b
   }
   int free = std::max(0, available - used);
   if (flex > 0) {
+    FlexShares shares(free, flex);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (columns[k].flex <= 0 || columns[k].fixed >= 0 || columns[k].percent >= 0) continue;
-      const int share = static_cast<int>(static_cast<float>(free) * columns[k].flex / flex + 0.5f);
-      const int give = std::min(free, share);
-      widths[k] += give;
-      free -= give;
-      flex -= columns[k].flex;
+      widths[k] += shares.Take(columns[k].flex);
     }
     return widths;
   }
@@ -288,12 +300,24 @@ class Table final : public Renderer {
       group->ClearDirty(dom::kLayoutDirty | dom::kChildLayoutDirty | dom::kPaintDirty);
       group = nullptr;
     };
-    for (const Row& row : s.rows) {
+    std::size_t nextApart = 0;
+    auto registerApart = [&](std::size_t beforeRow) {
+      for (; nextApart < s.apart.size() && s.apart[nextApart].beforeRow <= beforeRow; ++nextApart) {
+        const Apart& apart = s.apart[nextApart];
+        const Point at = apart.parent == &table  ? Point{insets.left, y}
+                         : apart.parent == group ? Point{0, y - groupTop}
+                                                 : Point{};
+        RegisterPositioned(*apart.element, at, ctx);
+      }
+    };
+    for (std::size_t r = 0; r < s.rows.size(); ++r) {
+      const Row& row = s.rows[r];
       if (row.group != group) {
         closeGroup(y - spacing);
         group = row.group;
         groupTop = y - spacing;
       }
+      registerApart(r);
       const int originX = row.group ? 0 : insets.left;
       const int originY = row.group ? groupTop : 0;
       const int height =
@@ -308,6 +332,7 @@ class Table final : public Renderer {
         break;
       }
     }
+    registerApart(s.rows.size());
     closeGroup(y - spacing);
     box.Set(kBoxSortedChildren, s.caption == nullptr && s.groups.empty());
     box.contentHeight = y - insets.top;
@@ -350,7 +375,11 @@ class Table final : public Renderer {
     int x = spacing;
     std::size_t column = 0;
     cells.clear();  // with their widths
-    ForEachCell(row, &ctx, [&](Element& cell) {
+    for (dom::Node* node : row.nodes()) {
+      Element* found = dom::AsElement(node);
+      // An out-of-flow cell stands where the next cell would.
+      if (!found || LaidApart(*found, &ctx, {x, 0})) continue;
+      Element& cell = *found;
       const std::size_t span = std::min<std::size_t>(
           static_cast<std::size_t>(Span(cell)), widths.size() - std::min(column, widths.size()));
       int cellWidth = 0;
@@ -367,7 +396,7 @@ class Table final : public Renderer {
       cells.emplace_back(&cell, cellWidth);
       x += cellWidth + spacing;
       column += span;
-    });
+    }
     // Every cell is as tall as its row. Lines move down inside a cell from LinesOrigin when
     // they are placed; other content is laid out again in the row's height.
     for (const auto& [cell, cellWidth] : cells) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "html/css/computed_style.h"
@@ -44,8 +45,21 @@ class Canvas : public layout::TextMeasurer {
   // with an ellipsis.
   virtual void DrawText(const Font& font, std::u16string_view text, Point at, Color color,
                         int maxWidth, TextEllipsis ellipsis) = 0;
-  // The image scaled into `dest`.
-  virtual void DrawImage(const layout::Image& image, const Rect& dest) = 0;
+  // This canvas's drawable form of a picture, decoded from its bytes; a picture that cannot be
+  // read still gets one, which draws nothing, so that it is not read again.
+  virtual std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) = 0;
+  // Whether a drawable form was made by a canvas of this kind (a window may also be painted
+  // onto another kind of canvas, for a snapshot).
+  virtual bool CanDraw(const layout::CanvasImage& image) const = 0;
+  // The picture scaled into `dest`.
+  virtual void DrawImage(const layout::CanvasImage& image, const Rect& dest) = 0;
+
+  // Draws a picture of the page, decoding it on its first draw only: the picture keeps its
+  // drawable form.
+  void PaintImage(const layout::Image& image, const Rect& dest) {
+    if (!image.drawable || !CanDraw(*image.drawable)) image.drawable = DecodeImage(image);
+    DrawImage(*image.drawable, dest);
+  }
   virtual void DrawLine(Point from, Point to, float width, Color color) = 0;
   // Clips what follows to the rectangle (and to the clips already pushed) until PopClip.
   virtual void PushClip(const Rect& rect) = 0;

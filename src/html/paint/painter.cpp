@@ -21,14 +21,6 @@ Rect Offset(const Rect& r, Point by) {
   return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  r.right = std::max(r.left, r.right);
-  r.bottom = std::max(r.top, r.bottom);
-  return r;
-}
-
 constexpr Color kWindowBackground = 0xFFFFFFFF;
 
 bool Meets(const Rect& a, const Rect& b) {
@@ -179,7 +171,7 @@ class Painter {
     const int y0 = repeatY ? firstTile(y, area.top, size.height) : y;
     for (int ty = y0; ty < area.bottom; ty += size.height) {
       for (int tx = x0; tx < area.right; tx += size.width) {
-        canvas_.DrawImage(image, {tx, ty, tx + size.width, ty + size.height});
+        canvas_.PaintImage(image, {tx, ty, tx + size.width, ty + size.height});
         if (!repeatX) break;
       }
       if (!repeatY) break;
@@ -335,7 +327,7 @@ class Painter {
     if (element.tag() == dom::kAtomImg) {
       const std::u16string* src = element.Attr(dom::kAtomSrc);
       if (auto image = src ? view_.context().images().Get(*src) : nullptr)
-        canvas_.DrawImage(*image, content);
+        canvas_.PaintImage(*image, content);
       return;
     }
     if (PaintToggle(canvas_, element, content)) return;

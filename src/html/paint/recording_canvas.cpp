@@ -6,14 +6,6 @@
 namespace kestrune::html::paint {
 namespace {
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  r.right = std::max(r.left, r.right);
-  r.bottom = std::max(r.top, r.bottom);
-  return r;
-}
-
 constexpr std::u16string_view kDots = u"...";
 
 RecordingCanvas::Op MakeOp(RecordingCanvas::Op::Kind kind, const Rect& rect, Color color) {
@@ -91,7 +83,23 @@ void RecordingCanvas::DrawText(const Font& font, std::u16string_view text, Point
   Add(std::move(op));
 }
 
-void RecordingCanvas::DrawImage(const layout::Image&, const Rect& dest) {
+namespace {
+
+// A recorded picture: nothing to decode; its size is all a test looks at.
+struct RecordedImage final : layout::CanvasImage {};
+
+}  // namespace
+
+std::shared_ptr<const layout::CanvasImage> RecordingCanvas::DecodeImage(const layout::Image&) {
+  ++decodedImages_;
+  return std::make_shared<RecordedImage>();
+}
+
+bool RecordingCanvas::CanDraw(const layout::CanvasImage& image) const {
+  return dynamic_cast<const RecordedImage*>(&image) != nullptr;
+}
+
+void RecordingCanvas::DrawImage(const layout::CanvasImage&, const Rect& dest) {
   Add(MakeOp(Op::Kind::kImage, dest, 0));
 }
 

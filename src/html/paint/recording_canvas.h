@@ -45,12 +45,16 @@ class RecordingCanvas final : public Canvas {
   void DrawBorder(const Rect& box, const BorderSide (&sides)[4], const Radii& radii) override;
   void DrawText(const Font& font, std::u16string_view text, Point at, Color color, int maxWidth,
                 TextEllipsis ellipsis) override;
-  void DrawImage(const layout::Image& image, const Rect& dest) override;
+  std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) override;
+  bool CanDraw(const layout::CanvasImage& image) const override;
+  void DrawImage(const layout::CanvasImage& image, const Rect& dest) override;
   void DrawLine(Point from, Point to, float width, Color color) override;
   void PushClip(const Rect& rect) override;
   void PopClip() override;
 
   const std::vector<Op>& ops() const { return ops_; }
+  // How many pictures this canvas decoded.
+  int decodedImages() const { return decodedImages_; }
   void Clear() { ops_.clear(); }
   // The visible text ops, in drawing order.
   std::vector<const Op*> Texts() const;
@@ -63,6 +67,7 @@ class RecordingCanvas final : public Canvas {
   FixedMetrics metrics_;
   std::vector<Rect> clips_;
   std::vector<Op> ops_;
+  int decodedImages_ = 0;
 };
 
 }  // namespace kestrune::html::paint

@@ -19,12 +19,9 @@ bool OneOf(Atom tag, std::initializer_list<Atom> tags) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-bool IsSpace(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
 bool IsNameChar(char16_t c) {
-  return !IsSpace(c) && c != u'>' && c != u'/' && c != u'=' && c != u'<' && c != u'"' && c != u'\'';
+  return !IsAsciiSpace(c) && c != u'>' && c != u'/' && c != u'=' && c != u'<' && c != u'"' &&
+         c != u'\'';
 }
 
 // What the parser needs to know of a tag, looked up once per tag instead of in lists.
@@ -165,8 +162,8 @@ class TreeBuilder {
 
   void FlushText() {
     if (text_.empty()) return;
-    const bool dropped =
-        Has(current()->tag(), kDropsWhitespace) && std::all_of(text_.begin(), text_.end(), IsSpace);
+    const bool dropped = Has(current()->tag(), kDropsWhitespace) &&
+                         std::all_of(text_.begin(), text_.end(), IsAsciiSpace);
     // A copy, so that the buffer keeps its room for the next text.
     if (!dropped) Append(dom::Text::Create(text_));
     text_.clear();
@@ -189,7 +186,7 @@ class TreeBuilder {
   }
 
   void SkipSpace() {
-    while (pos_ < in_.size() && IsSpace(in_[pos_])) ++pos_;
+    while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
   }
 
   std::u16string ReadAttributeValue() {
@@ -217,7 +214,8 @@ class TreeBuilder {
   bool EndsValue(std::size_t at, bool quoted, char16_t quote) const {
     const char16_t c = in_[at];
     if (quoted) return c == quote;
-    return IsSpace(c) || c == u'>' || (c == u'/' && at + 1 < in_.size() && in_[at + 1] == u'>');
+    return IsAsciiSpace(c) || c == u'>' ||
+           (c == u'/' && at + 1 < in_.size() && in_[at + 1] == u'>');
   }
 
   // Reads attributes up to '>' and answers whether the tag closed itself with "/>". The first
