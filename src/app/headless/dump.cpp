@@ -3,6 +3,7 @@
 #include <fstream>
 #include <utility>
 
+#include "app/headless/document_dump.h"
 #include "app/headless/headless_app.h"
 #include "base/utf.h"
 
@@ -96,15 +97,18 @@ void DumpElement(std::ostream& out, html::HELEMENT element, int depth, bool& fir
 
 }  // namespace
 
-bool HeadlessApp::WriteDump(const std::filesystem::path& json) {
-  const engine::ElementHandle root = Root();
+bool WriteDocumentDump(html::HELEMENT root, const std::filesystem::path& json) {
   std::ofstream out(json, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out << '[';
   bool first = true;
-  if (root) DumpElement(out, root.get(), 0, first);
+  if (root) DumpElement(out, root, 0, first);
   out << "\n]\n";
   return static_cast<bool>(out);
+}
+
+bool HeadlessApp::WriteDump(const std::filesystem::path& json) {
+  return WriteDocumentDump(Root().get(), json);
 }
 
 }  // namespace kestrune::app::headless
