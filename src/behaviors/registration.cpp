@@ -1,17 +1,24 @@
 #include "behaviors/registration.h"
 
+#include "behaviors/access_keys.h"
+#include "behaviors/actions.h"
+#include "behaviors/command.h"
 #include "behaviors/grid.h"
+#include "behaviors/hyperlink.h"
 #include "behaviors/virtual_grid.h"
 
 namespace kestrune::behaviors {
 
 namespace {
 
-// The behaviors in registration order; the list is searched newest first. The behaviors that
-// the order puts between these come with later work, each in its place.
+// The behaviors in registration order; the list is searched newest first.
 struct Behaviors {
+  AccessKeys accessKeys;
+  Actions actions;
+  Command command;
   Grid grid;
   SortableGrid sortableGrid;
+  Hyperlink hyperlink;
   VirtualGrid virtualGrid;
   SampleDataSource sampleDataSource;
 };
