@@ -5,6 +5,9 @@
 #include "behaviors/command.h"
 #include "behaviors/grid.h"
 #include "behaviors/hyperlink.h"
+#include "behaviors/scroller.h"
+#include "behaviors/splitter.h"
+#include "behaviors/tabs.h"
 #include "behaviors/virtual_grid.h"
 
 namespace kestrune::behaviors {
@@ -19,6 +22,9 @@ struct Behaviors {
   Grid grid;
   SortableGrid sortableGrid;
   Hyperlink hyperlink;
+  Scroller scroller;
+  Splitter splitter;
+  Tabs tabs;
   VirtualGrid virtualGrid;
   SampleDataSource sampleDataSource;
 };
