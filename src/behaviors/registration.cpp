@@ -2,10 +2,13 @@
 
 #include "behaviors/access_keys.h"
 #include "behaviors/actions.h"
+#include "behaviors/analog_clock.h"
 #include "behaviors/command.h"
 #include "behaviors/grid.h"
 #include "behaviors/hyperlink.h"
+#include "behaviors/path_text.h"
 #include "behaviors/scroller.h"
+#include "behaviors/shell_icon.h"
 #include "behaviors/splitter.h"
 #include "behaviors/tabs.h"
 #include "behaviors/virtual_grid.h"
@@ -18,11 +21,14 @@ namespace {
 struct Behaviors {
   AccessKeys accessKeys;
   Actions actions;
+  AnalogClock clock;
   Command command;
   Grid grid;
   SortableGrid sortableGrid;
   Hyperlink hyperlink;
+  PathText path;
   Scroller scroller;
+  ShellIcon shellIcon;
   Splitter splitter;
   Tabs tabs;
   VirtualGrid virtualGrid;
