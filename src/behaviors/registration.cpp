@@ -3,11 +3,18 @@
 #include "behaviors/access_keys.h"
 #include "behaviors/actions.h"
 #include "behaviors/analog_clock.h"
+#include "behaviors/collapsible_by_icon.h"
 #include "behaviors/command.h"
+#include "behaviors/dropdown.h"
+#include "behaviors/editable_select.h"
+#include "behaviors/expandable_list.h"
 #include "behaviors/grid.h"
 #include "behaviors/hyperlink.h"
 #include "behaviors/path_text.h"
+#include "behaviors/popup.h"
 #include "behaviors/scroller.h"
+#include "behaviors/select_buddy.h"
+#include "behaviors/select_checkmark.h"
 #include "behaviors/shell_icon.h"
 #include "behaviors/splitter.h"
 #include "behaviors/tabs.h"
@@ -22,12 +29,20 @@ struct Behaviors {
   AccessKeys accessKeys;
   Actions actions;
   AnalogClock clock;
+  CollapsibleByIcon collapsibleByIcon;
   Command command;
+  EditableSelect editableSelect;
+  ExpandableList expandableList;
+  CollapsibleList collapsibleList;
   Grid grid;
   SortableGrid sortableGrid;
   Hyperlink hyperlink;
   PathText path;
+  Dropdown dropdown;
+  Popup popup;
   Scroller scroller;
+  SelectBuddy selectBuddy;
+  SelectCheckmark selectCheckmark;
   ShellIcon shellIcon;
   Splitter splitter;
   Tabs tabs;
