@@ -8,6 +8,7 @@
 #include "behaviors/dropdown.h"
 #include "behaviors/editable_select.h"
 #include "behaviors/expandable_list.h"
+#include "behaviors/form.h"
 #include "behaviors/grid.h"
 #include "behaviors/hyperlink.h"
 #include "behaviors/path_text.h"
@@ -34,6 +35,7 @@ struct Behaviors {
   EditableSelect editableSelect;
   ExpandableList expandableList;
   CollapsibleList collapsibleList;
+  Form form;
   Grid grid;
   SortableGrid sortableGrid;
   Hyperlink hyperlink;
