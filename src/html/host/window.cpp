@@ -230,8 +230,9 @@ void Window::Update() {
     styles_->Update(&changes);
     if (changes.empty()) break;
     {
-      // What a behavior posts as it is attached runs once the round is attached, so that it
-      // finds the controls inside its element (attached after it, in document order) in place.
+      // What a behavior posts as it attaches runs once every behavior of the change is there
+      // (a virtual grid's first fill calls its scroll bar's method; a form reads the controls
+      // inside it).
       events::EventDispatcher::Hold hold(*dispatcher_);
       for (const Ref<Element>& element : changes.behaviors) AttachBehaviors(*element);
     }
