@@ -105,6 +105,10 @@ void LoopbackServer::Serve() {
       return;
     }
     const std::string request = ReadRequest(client);
+    if (request.find(" /silent") != std::string::npos) {
+      CloseSocket(client);
+      continue;
+    }
     const std::size_t methodEnd = request.find(' ');
     const std::size_t pathEnd = request.find(' ', methodEnd + 1);
     const std::size_t bodyStart = request.find("\r\n\r\n");

@@ -8,7 +8,8 @@
 namespace kestrune::test {
 
 // A tiny HTTP server on 127.0.0.1 for the HTTP clients' tests. Each request is answered with
-// "METHOD PATH BODY" as text; a path starting with "/status/NNN" answers with that status.
+// "METHOD PATH BODY" as text; a path starting with "/status/NNN" answers with that status, and
+// one starting with "/silent" is read and closed without an answer.
 class LoopbackServer {
  public:
   LoopbackServer();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/utf.h"
+#include "behaviors/behavior_desktop.h"
 #include "behaviors/notification_sink.h"
 #include "behaviors/registration.h"
 #include "html/api/htmlayout.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
   kestrune::behaviors::RegisterBehaviors();
   kestrune::behaviors::NotificationSink notifications;
   HTMLayoutSetCallback(window, &kestrune::behaviors::NotificationCallback, &notifications);
+  // Clocks show the local time and file icons come from the desktop's icon theme.
+  const auto desktop = kestrune::platform::MakeSystemDesktop();
+  kestrune::behaviors::SetBehaviorDesktop(desktop.get());
   // The page's own path is its URL: what it refers to is found beside it.
   const std::u16string url = kestrune::DecodeUtf8(page.generic_string());
   HTMLayoutLoadHtmlEx(window, html.data(), html.size(), url.c_str());

@@ -91,6 +91,13 @@ DomResult HTMLayoutMeasurerChanged(HLWINDOW window);
 // Paints the area (view coordinates) with the platform's canvas: the host's answer to an
 // invalidation.
 DomResult HTMLayoutPaint(HLWINDOW window, paint::Canvas& canvas, const Rect& area);
+// Sends a message to the platform window's own procedure (SendMessage): the record is the block
+// its pointer parameter points at. Answers the host's answer (0 when no host takes it).
+std::intptr_t HTMLayoutSendHostMessage(HLWINDOW window, unsigned message, std::uintptr_t wParam,
+                                       const void* record, std::size_t recordSize);
+// The platform window's handle and dialog control id as 32-bit values.
+DomResult HTMLayoutGetHostWindowIds(HLWINDOW window, std::uint32_t* handle,
+                                    std::uint32_t* controlId);
 
 // --- Element handles -----------------------------------------------------------------------
 // Each handle the program keeps holds one reference; a held element stays valid after it

@@ -178,6 +178,20 @@ DomResult HTMLayoutPaint(HLWINDOW window, paint::Canvas& canvas, const Rect& are
   return DomResult::kOk;
 }
 
+std::intptr_t HTMLayoutSendHostMessage(HLWINDOW window, unsigned message, std::uintptr_t wParam,
+                                       const void* record, std::size_t recordSize) {
+  if (window == nullptr) return 0;
+  return window->host().SendHostMessage(message, wParam, record, recordSize);
+}
+
+DomResult HTMLayoutGetHostWindowIds(HLWINDOW window, std::uint32_t* handle,
+                                    std::uint32_t* controlId) {
+  if (window == nullptr) return DomResult::kInvalidWindow;
+  if (handle) *handle = window->host().NativeHandle();
+  if (controlId) *controlId = window->host().DialogControlId();
+  return DomResult::kOk;
+}
+
 DomResult HTMLayoutGetRootElement(HLWINDOW window, HELEMENT* root) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   if (root == nullptr) return DomResult::kInvalidParameter;

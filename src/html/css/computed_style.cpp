@@ -146,6 +146,16 @@ std::optional<std::u16string> ComputedValueText(const ComputedStyle& s,
         u"default", u"vertical", u"horizontal", u"horizontal-flow", u"vertical-flow", u"stack"};
     return kNames[static_cast<int>(s.flow)];
   }
+  // The behaviors named, as written; none when the element has none (the form's reset asks).
+  if (EqualsIgnoringAsciiCase(property, u"behavior")) {
+    if (!s.behaviors || s.behaviors->empty()) return std::nullopt;
+    std::u16string names;
+    for (const std::string& name : *s.behaviors) {
+      if (!names.empty()) names += u' ';
+      names.append(name.begin(), name.end());
+    }
+    return names;
+  }
   return std::nullopt;
 }
 

@@ -49,6 +49,15 @@ void HeadlessHost::PaintInvalid() {
   window_->Paint(*canvas_, area);
 }
 
+std::intptr_t HeadlessHost::SendHostMessage(unsigned message, std::uintptr_t wParam,
+                                            const void* record, std::size_t recordSize) {
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  hostMessages_.push_back({message, wParam,
+                           bytes ? std::vector<unsigned char>(bytes, bytes + recordSize)
+                                 : std::vector<unsigned char>()});
+  return 0;
+}
+
 void HeadlessHost::RequestWakeUp() {
   std::lock_guard<std::mutex> lock(mutex_);
   wakeUp_ = true;

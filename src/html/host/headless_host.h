@@ -43,6 +43,25 @@ class HeadlessHost final : public WindowHost {
 
   // Measures with another measurer from now on; the window is told with HTMLayoutMeasurerChanged.
   void SetMeasurer(const layout::TextMeasurer& measurer) { measurer_ = &measurer; }
+
+  // Messages sent to the window, each with a copy of its record, in order; answered with 0.
+  struct HostMessage {
+    unsigned message;
+    std::uintptr_t wParam;
+    std::vector<unsigned char> record;
+  };
+  std::intptr_t SendHostMessage(unsigned message, std::uintptr_t wParam, const void* record,
+                                std::size_t recordSize) override;
+  const std::vector<HostMessage>& hostMessages() const { return hostMessages_; }
+  void ForgetHostMessages() { hostMessages_.clear(); }
+  // What the window's handle and control id read as (a stand-in for a native window's).
+  void SetNativeIds(std::uint32_t handle, std::uint32_t controlId) {
+    nativeHandle_ = handle;
+    controlId_ = controlId;
+  }
+  std::uint32_t NativeHandle() const override { return nativeHandle_; }
+  std::uint32_t DialogControlId() const override { return controlId_; }
+
   // Where "redraw at once" paints: the window and the canvas (none: nowhere).
   void RenderTo(Window* window, paint::Canvas* canvas) {
     window_ = window;
@@ -86,6 +105,9 @@ class HeadlessHost final : public WindowHost {
   std::vector<std::function<void()>> afterFrame_;
   std::function<void()> updateHook_;
   std::u16string clipboard_;
+  std::vector<HostMessage> hostMessages_;
+  std::uint32_t nativeHandle_ = 0;
+  std::uint32_t controlId_ = 0;
   std::mutex mutex_;
   std::condition_variable woken_;
   bool wakeUp_ = false;

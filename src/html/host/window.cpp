@@ -236,7 +236,8 @@ void Window::Update() {
     if (changes.empty()) break;
     {
       // What a behavior posts as it attaches runs once every behavior of the change is there
-      // (a virtual grid's first fill calls its scroll bar's method).
+      // (a virtual grid's first fill calls its scroll bar's method; a form reads the controls
+      // inside it).
       events::EventDispatcher::Hold hold(*dispatcher_);
       for (const Ref<Element>& element : changes.behaviors) AttachBehaviors(*element);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,6 +56,18 @@ class WindowHost {
   virtual void SetCursor(unsigned cursorType) { (void)cursorType; }
   virtual std::u16string ClipboardText() { return {}; }
   virtual void SetClipboardText(const std::u16string& text) { (void)text; }
+  // A message for the platform window's own procedure, sent at once: `record` is the block its
+  // pointer parameter points at (`recordSize` bytes, valid during the call only). A host that
+  // does not take the message answers 0.
+  virtual std::intptr_t SendHostMessage(unsigned message, std::uintptr_t wParam, const void* record,
+                                        std::size_t recordSize) {
+    (void)message, (void)wParam, (void)record, (void)recordSize;
+    return 0;
+  }
+  // The platform window's handle and its dialog control id, as 32-bit record fields carry them
+  // (a window handle's significant bits fit in 32 on 64-bit Windows too).
+  virtual std::uint32_t NativeHandle() const { return 0; }
+  virtual std::uint32_t DialogControlId() const { return 0; }
 };
 
 // Where Window::SetElementHtml puts the parsed HTML (the engine's insertion modes 0 to 5).

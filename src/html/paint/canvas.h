@@ -69,9 +69,13 @@ class Canvas : public layout::TextMeasurer {
   // engine sets the element's colour before a draw handler runs.
   void SetTextColor(Color color) { textColor_ = color; }
   Color TextColor() const { return textColor_; }
+  // Likewise the font: the element's, for a draw handler that writes text.
+  void SetTextFont(const Font& font) { textFont_ = font; }
+  const Font& TextFont() const { return textFont_; }
 
  private:
   Color textColor_ = css::kBlack;
+  Font textFont_;
 };
 
 }  // namespace kestrune::html::paint

@@ -75,6 +75,7 @@ class Painter {
   bool DrawEvent(Element& element, unsigned layer, const Rect& area) {
     if (!dispatcher_ || !HasDrawHandler(element)) return false;
     canvas_.SetTextColor(element.style()->color);
+    canvas_.SetTextFont(layout::FontOf(*element.style()));
     events::DrawParams params{layer, &canvas_, area, 0};
     return dispatcher_->DeliverToElement(element, events::kHandleDraw, &params);
   }

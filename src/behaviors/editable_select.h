@@ -1,0 +1,19 @@
+#pragma once
+
+#include "behaviors/named_behavior.h"
+
+namespace kestrune::behaviors {
+
+// "editable-select": a list whose items the user adds and edits. A "Modify" button (`action`
+// "edit-list") opens editing and becomes "Save"; Enter or Down on the last item adds a new
+// one, but never after a blank item; a blank item goes when it loses the focus.
+class EditableSelect : public NamedBehavior {
+ public:
+  EditableSelect();
+  bool OnEvent(HELEMENT element, HELEMENT target, unsigned code, std::uintptr_t reason) override;
+  bool OnKey(HELEMENT element, HELEMENT target, unsigned eventType, unsigned keyCode,
+             unsigned keys) override;
+  bool OnFocus(HELEMENT element, HELEMENT target, unsigned eventType) override;
+};
+
+}  // namespace kestrune::behaviors
