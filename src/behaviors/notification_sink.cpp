@@ -10,7 +10,7 @@ std::intptr_t NotificationSink::OnCreateControl(NotificationHeader&) { return 0;
 std::intptr_t NotificationSink::OnControlCreated(NotificationHeader&) { return 0; }
 std::intptr_t NotificationSink::OnDestroyControl(NotificationHeader&) { return 0; }
 std::intptr_t NotificationSink::OnLoadData(html::host::LoadDataNotification&) { return 0; }
-std::intptr_t NotificationSink::OnDataLoaded(html::host::DataLoadedNotification&) { return 0; }
+std::intptr_t NotificationSink::OnDataLoaded(html::host::NotificationHeader&) { return 0; }
 std::intptr_t NotificationSink::OnDocumentComplete(NotificationHeader&) { return 0; }
 
 std::intptr_t NotificationSink::OnAttachBehavior(
@@ -35,7 +35,7 @@ std::intptr_t NotificationCallback(unsigned, std::uintptr_t, std::intptr_t lPara
     case kControlCreated:
       return sink.OnControlCreated(header);
     case kDataLoaded:
-      return sink.OnDataLoaded(reinterpret_cast<html::host::DataLoadedNotification&>(header));
+      return sink.OnDataLoaded(header);
     case kDocumentComplete:
       return sink.OnDocumentComplete(header);
     case kDestroyControl:

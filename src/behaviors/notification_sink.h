@@ -34,7 +34,8 @@ class NotificationSink {
   virtual std::intptr_t OnControlCreated(html::host::NotificationHeader& header);
   virtual std::intptr_t OnDestroyControl(html::host::NotificationHeader& header);
   virtual std::intptr_t OnLoadData(html::host::LoadDataNotification& notification);
-  virtual std::intptr_t OnDataLoaded(html::host::DataLoadedNotification& notification);
+  // The engine sends no data-loaded notification with a body of its own: only its header.
+  virtual std::intptr_t OnDataLoaded(html::host::NotificationHeader& header);
   virtual std::intptr_t OnDocumentComplete(html::host::NotificationHeader& header);
   // Finds the named behavior in the registry and, if it gives a handler for the element, fills
   // the notification's element procedure (ElementEventCallback), tag and event groups.

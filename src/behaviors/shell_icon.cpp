@@ -41,7 +41,7 @@ const html::layout::Image* ShellIcon::IconFor(const std::u16string& fileName) {
   if (const auto icon = desktop->SmallFileIcon(fileName);
       icon && icon->width > 0 && icon->height > 0) {
     image = std::make_unique<const html::layout::Image>(
-        html::layout::Image{icon->png, {icon->width, icon->height}});
+        html::layout::Image{icon->png, {icon->width, icon->height}, nullptr});
   }
   return icons_.emplace(type, std::move(image)).first->second.get();
 }
@@ -54,7 +54,7 @@ bool ShellIcon::OnDraw(HELEMENT he, unsigned layer, void* canvasPointer, const h
     const int left = area.left + (area.width() - icon->size.width) / 2;
     const int top = area.top + (area.height() - icon->size.height) / 2;
     static_cast<html::paint::Canvas*>(canvasPointer)
-        ->DrawImage(*icon, {left, top, left + icon->size.width, top + icon->size.height});
+        ->PaintImage(*icon, {left, top, left + icon->size.width, top + icon->size.height});
   }
   return true;
 }

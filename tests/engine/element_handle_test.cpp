@@ -164,7 +164,7 @@ TEST_F(ElementHandleTest, SelectsWithFormattedSelectors) {
 }
 
 TEST(ChangeBatchTest, RestylesOnceAtItsEnd) {
-  html::host::HeadlessHost host;
+  html::host::HeadlessHost host{{ui::kMainWindowWidth, ui::kMainWindowHeight}};
   html::HLWINDOW window = html::HTMLayoutCreateWindow(host);
   const std::string page =
       "<style>tr:checked { display: none }</style><table><tr><td>a</td><tr><td>b</td></table>";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "html/host/headless_host.h"
+#include "ui/main_window.h"
 
 namespace kestrune::view {
 namespace {
@@ -75,7 +76,7 @@ class LibraryViewTest : public ::testing::Test {
     return ids;
   }
 
-  html::host::HeadlessHost host_;
+  html::host::HeadlessHost host_{{ui::kMainWindowWidth, ui::kMainWindowHeight}};
   html::HLWINDOW window_ = html::HTMLayoutCreateWindow(host_);
   ElementHandle root_;
   LibraryView view_;

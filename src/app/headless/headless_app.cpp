@@ -11,6 +11,7 @@
 #include "platform/folder_library.h"
 #include "platform/linux/key_file_store.h"
 #include "platform/system.h"
+#include "ui/main_window.h"
 
 namespace kestrune::app::headless {
 
@@ -34,7 +35,7 @@ std::intptr_t PageNotification(unsigned message, std::uintptr_t wParam, std::int
 }  // namespace
 
 HeadlessApp::HeadlessApp(HeadlessOptions options)
-    : host_(text_, {900, 623}), services_(options.log) {
+    : host_(text_, {ui::kMainWindowWidth, ui::kMainWindowHeight}), services_(options.log) {
   for (const auto& device : options.devices) drives_.AddFolder(device);
   shell_.programPath = options.programPath;
   shell_.folders = options.folders;
@@ -183,13 +184,13 @@ void HeadlessApp::Key(unsigned virtualKey, unsigned keys) {
 
 void HeadlessApp::PaintWindow() {
   if (window() == nullptr) return;
-  html::canvas_cairo::CairoCanvas canvas({900, 623}, text_);
-  html::HTMLayoutPaint(window(), canvas, {0, 0, 900, 623});
+  html::canvas_cairo::CairoCanvas canvas({ui::kMainWindowWidth, ui::kMainWindowHeight}, text_);
+  html::HTMLayoutPaint(window(), canvas, {0, 0, ui::kMainWindowWidth, ui::kMainWindowHeight});
 }
 
 bool HeadlessApp::WriteSnapshot(const std::filesystem::path& png) {
   if (window() == nullptr) return false;
-  const html::Size size{900, 623};
+  const html::Size size{ui::kMainWindowWidth, ui::kMainWindowHeight};
   html::canvas_cairo::CairoCanvas canvas(size, text_);
   html::HTMLayoutPaint(window(), canvas, {0, 0, size.width, size.height});
   return canvas.WritePng(png.string());

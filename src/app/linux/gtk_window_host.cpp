@@ -4,7 +4,6 @@
 
 #include "app/linux/gtk_input.h"
 #include "base/utf.h"
-#include "html/events/input.h"
 
 namespace kestrune::app::gtk {
 
@@ -40,12 +39,13 @@ cairo_region_t* RoundedRegion(int width, int height) {
 
 }  // namespace
 
-GtkWindowHost::GtkWindowHost(const html::canvas_cairo::PangoText& text)
-    : text_(text),
-      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+GtkWindowHost::GtkWindowHost()
+    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       area_(gtk_drawing_area_new()),
       im_(gtk_im_multicontext_new()) {
   g_object_ref_sink(window_);
+  // The scale of the screen the window will open on; a move to another is followed.
+  text_ = std::make_unique<html::canvas_cairo::PangoText>(gtk_widget_get_scale_factor(window_));
   gtk_window_set_title(window(), "Kestrune");
   gtk_window_set_decorated(window(), FALSE);
   gtk_window_set_resizable(window(), FALSE);
@@ -159,13 +159,10 @@ void GtkWindowHost::Connect() {
                      return TRUE;
                    }),
                    this);
-  // A move to a monitor of another scale: GTK hands the draw handler a cairo context of the new
-  // scale, so everything is painted again at once, crisp at the new resolution.
+  // A move to a monitor of another scale: text is shaped again for it and everything repainted.
   g_signal_connect(window_, "notify::scale-factor",
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-                     auto* host = static_cast<GtkWindowHost*>(self);
-                     host->Reshape();
-                     gtk_widget_queue_draw(host->area_);
+                     static_cast<GtkWindowHost*>(self)->ScaleChanged();
                    }),
                    this);
   g_signal_connect(im_, "commit", G_CALLBACK(+[](GtkIMContext*, const char* text, gpointer self) {
@@ -210,14 +207,34 @@ void GtkWindowHost::LogFrames(FILE* log, std::chrono::steady_clock::time_point s
   started_ = started;
 }
 
+void GtkWindowHost::ScaleChanged() {
+  const int scale = gtk_widget_get_scale_factor(window_);
+  if (scale != text_->scale()) {
+    auto previous = std::move(text_);
+    text_ = std::make_unique<html::canvas_cairo::PangoText>(scale);
+    // The engine lets the previous text go before it is destroyed.
+    if (engine_ != nullptr) html::HTMLayoutMeasurerChanged(engine_);
+  }
+  Reshape();
+  gtk_widget_queue_draw(area_);
+}
+
 void GtkWindowHost::Draw(cairo_t* cairo) {
   if (engine_ == nullptr) return;
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(cairo, &clip)) return;
   const auto begun = std::chrono::steady_clock::now();
-  html::canvas_cairo::CairoCanvas canvas(cairo, text_);
-  html::HTMLayoutPaint(engine_, canvas,
-                       {clip.x, clip.y, clip.x + clip.width, clip.y + clip.height});
+  // GTK's context is in window pixels over the screen's scale; the canvas takes one in device
+  // pixels and applies the scale itself, shaping text at the device's resolution.
+  cairo_save(cairo);
+  const double scale = text_->scale();
+  cairo_scale(cairo, 1 / scale, 1 / scale);
+  {
+    html::canvas_cairo::CairoCanvas canvas(cairo, *text_);
+    html::HTMLayoutPaint(engine_, canvas,
+                         {clip.x, clip.y, clip.x + clip.width, clip.y + clip.height});
+  }
+  cairo_restore(cairo);
   if (frameLog_ != nullptr) {
     const auto ended = std::chrono::steady_clock::now();
     using std::chrono::microseconds;
@@ -241,15 +258,16 @@ void GtkWindowHost::Invalidate(const html::Rect* area) {
     gtk_widget_queue_draw_area(area_, area->left, area->top, area->width(), area->height());
 }
 
-void GtkWindowHost::UpdateNow() {
+bool GtkWindowHost::UpdateNow() {
   GdkWindow* window = gtk_widget_get_window(area_);
-  if (window == nullptr || !gtk_widget_get_mapped(area_)) return;
+  if (window == nullptr || !gtk_widget_get_mapped(area_)) return true;  // nothing on screen yet
   // Painting outside the frame cycle is what a busy UI thread needs to show a changed screen
-  // before its long work; GTK 3 still honours it.
+  // before its long work; GTK 3 still honours it, so this host paints synchronously.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gdk_window_process_updates(window, TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
   gdk_display_flush(gtk_widget_get_display(area_));
+  return true;
 }
 
 void GtkWindowHost::RequestWakeUp() {

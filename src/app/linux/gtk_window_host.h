@@ -6,11 +6,13 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "html/api/htmlayout.h"
 #include "html/canvas_cairo/cairo_canvas.h"
 #include "html/host/window_host.h"
+#include "ui/main_window.h"
 
 namespace kestrune::app::gtk {
 
@@ -20,12 +22,12 @@ namespace kestrune::app::gtk {
 // wakes the engine through the GLib main context, and shows the cursor the page asks for.
 class GtkWindowHost final : public html::host::WindowHost {
  public:
-  static constexpr int kWidth = 900;
-  static constexpr int kHeight = 623;
+  static constexpr int kWidth = ui::kMainWindowWidth;
+  static constexpr int kHeight = ui::kMainWindowHeight;
   // A press this near the top that the page does not take drags the window.
   static constexpr int kDragBand = 50;
 
-  explicit GtkWindowHost(const html::canvas_cairo::PangoText& text);
+  GtkWindowHost();
   ~GtkWindowHost() override;
   GtkWindowHost(const GtkWindowHost&) = delete;
   GtkWindowHost& operator=(const GtkWindowHost&) = delete;
@@ -44,8 +46,8 @@ class GtkWindowHost final : public html::host::WindowHost {
   void LogFrames(FILE* log, std::chrono::steady_clock::time_point started);
 
   void Invalidate(const html::Rect* area) override;
-  void UpdateNow() override;
-  const html::layout::TextMeasurer& Measurer() override { return text_; }
+  bool UpdateNow() override;
+  const html::layout::TextMeasurer& Measurer() override { return *text_; }
   html::Size ClientSize() const override { return {kWidth, kHeight}; }
   void RequestWakeUp() override;
   void SetCursor(unsigned cursorType) override;
@@ -65,8 +67,11 @@ class GtkWindowHost final : public html::host::WindowHost {
   void Commit(const char* text);
   void Scroll(GdkEventScroll& event);
   void Draw(cairo_t* cairo);
+  // The window is on a screen of another scale: text is shaped anew for it.
+  void ScaleChanged();
 
-  const html::canvas_cairo::PangoText& text_;
+  // Text shaped at the screen's scale; replaced when the scale changes.
+  std::unique_ptr<html::canvas_cairo::PangoText> text_;
   html::HLWINDOW engine_ = nullptr;
   GtkWidget* window_;
   GtkWidget* area_;

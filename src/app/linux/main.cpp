@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     devices.emplace_back(argv[++i]);
   }
 
-  kestrune::html::canvas_cairo::PangoText text;
-  GtkWindowHost host(text);
+  GtkWindowHost host;
   FILE* frameLog = nullptr;
   if (const char* log = std::getenv("KESTRUNE_FRAME_LOG"); log != nullptr && *log != '\0') {
     frameLog = std::fopen(log, "w");
