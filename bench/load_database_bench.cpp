@@ -210,21 +210,26 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
 
-  // --keep DIR writes the devices there and leaves them, for profiling by hand.
+  // --keep DIR writes the devices there and leaves them, for profiling by hand; --devices DIR
+  // measures devices kept so, without writing them again (libgpod takes minutes to write).
   const bool keep = count >= 3 && std::strcmp(arguments[1], "--keep") == 0;
-  const std::filesystem::path temporary = keep ? std::filesystem::path(arguments[2])
-                                               : std::filesystem::temp_directory_path() /
-                                                     ("kestrune-bench-" + std::to_string(getpid()));
-  mkipod::GeneratedDeviceOptions options;
-  options.tracks = 40000;
-  options.playlists = 50;
-  options.seed = 1;
-  options.media = false;
-  const mkipod::DeviceDescription device = mkipod::GeneratedDevice(options);
+  const bool reuse = count >= 3 && std::strcmp(arguments[1], "--devices") == 0;
+  const std::filesystem::path temporary =
+      keep || reuse
+          ? std::filesystem::path(arguments[2])
+          : std::filesystem::temp_directory_path() / ("kestrune-bench-" + std::to_string(getpid()));
   g_devices[kMkipod] = temporary / "mkipod";
   g_devices[kLibgpod] = temporary / "libgpod";
-  mkipod::WriteDevice(device, g_devices[kMkipod]);
-  WriteWithLibgpod(device, g_devices[kLibgpod]);
+  if (!reuse) {
+    mkipod::GeneratedDeviceOptions options;
+    options.tracks = 40000;
+    options.playlists = 50;
+    options.seed = 1;
+    options.media = false;
+    const mkipod::DeviceDescription device = mkipod::GeneratedDevice(options);
+    mkipod::WriteDevice(device, g_devices[kMkipod]);
+    WriteWithLibgpod(device, g_devices[kLibgpod]);
+  }
   for (int writer : {kLibgpod, kMkipod}) {
     std::cout << WriterName(writer)
               << " database: " << std::filesystem::file_size(DatabaseFile(writer)) << " bytes\n";
@@ -232,6 +237,6 @@ int main(int argc, char** argv) {
   if (keep) return 0;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(temporary);
+  if (!reuse) std::filesystem::remove_all(temporary);
   return 0;
 }
