@@ -41,7 +41,7 @@ bool IsReservedDeviceName(std::u16string_view name) {
 void ReplaceUnnameableUnits(std::u16string& name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     char16_t& unit = name[i];
-    if (unit < u' ' || unit == u'\x7F') {
+    if (unit < u' ') {
       unit = u'_';
     } else if (!kUnpairedSurrogatesNameable && unit >= 0xD800 && unit <= 0xDFFF) {
       const bool pair =

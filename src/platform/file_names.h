@@ -27,7 +27,7 @@ inline constexpr bool kNamesIgnoreCase = false;
 inline constexpr bool kLeadingDotHides = true;
 #endif
 
-// Units below U+0020 and DEL become "_"; where names are UTF-8, an unpaired surrogate becomes
+// Units below U+0020 become "_"; where names are UTF-8, an unpaired surrogate becomes
 // U+FFFD. What is left can be written as a name's characters anywhere inside it.
 void ReplaceUnnameableUnits(std::u16string& name);
 
