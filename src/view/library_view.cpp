@@ -155,8 +155,11 @@ bool LibraryView::IsRowTicked(const engine::ElementHandle& row) const {
 void LibraryView::SetAllRowsTicked(bool ticked) {
   const engine::ElementHandle& table = elements_.trackTable;
   const unsigned rows = table.ChildCount();
-  // One redraw for the whole table: a redraw per row would lay the table out once per row.
-  for (unsigned i = 0; i < rows; ++i) SetRowTickLater(table.Child(i), ticked, false);
+  {
+    // One restyle and one redraw for the whole table, not one per row.
+    engine::ChangeBatch batch(table.Window());
+    for (unsigned i = 0; i < rows; ++i) SetRowTickLater(table.Child(i), ticked, false);
+  }
   table.Update(true);
   UpdateTotalsLine();
 }
@@ -164,9 +167,12 @@ void LibraryView::SetAllRowsTicked(bool ticked) {
 void LibraryView::SetSelectedRowsTicked(bool ticked) {
   const engine::ElementHandle& table = elements_.trackTable;
   const unsigned rows = table.ChildCount();
-  for (unsigned i = 0; i < rows; ++i) {
-    const engine::ElementHandle row = table.Child(i);
-    if ((row.State() & (kChecked | kCurrent)) != 0) SetRowTickLater(row, ticked, false);
+  {
+    engine::ChangeBatch batch(table.Window());
+    for (unsigned i = 0; i < rows; ++i) {
+      const engine::ElementHandle row = table.Child(i);
+      if ((row.State() & (kChecked | kCurrent)) != 0) SetRowTickLater(row, ticked, false);
+    }
   }
   table.Update(true);
   UpdateTotalsLine();
