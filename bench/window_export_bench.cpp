@@ -80,52 +80,54 @@ void Reset(const fs::path& out) {
   std::system("sync");
 }
 
-void BM_WindowExport(benchmark::State& state) {
+// Seconds of one export from the window: ExportNow pressed until the worker has ended.
+double TimeWindowExport(Work& work, html::canvas_cairo::CairoCanvas& canvas,
+                        benchmark::State& state) {
+  Reset(work.folder / "out");
+  HeadlessApp app(work.Options());
+  // Each redraw at once paints, as on a real window.
+  app.host().RenderTo(app.window(), &canvas);
+  if (!app.Click("#selectallmusic")) state.SkipWithError("no select-all box");
+  const auto start = std::chrono::steady_clock::now();
+  app.Click("#ExportNow");
+  app.WaitForExport();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (app.Root().FindById(u"CopyingProgressTitle").Text() != u"Finished 1000 of 1000......")
+    state.SkipWithError("the export did not finish");
+  std::size_t copies = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work.folder / "out")) ++copies;
+  if (copies != kFiles) state.SkipWithError("not every file was copied");
+  app.host().RenderTo(nullptr, nullptr);
+  return seconds;
+}
+
+double TimeCopy(Work& work, benchmark::State& state) {
+  const fs::path out = work.folder / "out";
+  const fs::path source = work.folder / "device" / "iPod_Control" / "Music";
+  const std::string command = "cp -r '" + source.string() + "' '" + out.string() + "'";
+  Reset(out);
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The shared machine's disk drifts over minutes: each run pairs one cp -r with one export from
+// the window, in alternating order, and the time reported is the window's.
+void BM_WindowExportAgainstCp(benchmark::State& state) {
   Work& work = TheWork();
   html::canvas_cairo::PangoText text;
   html::canvas_cairo::CairoCanvas canvas(html::Size{900, 623}, text);
   for (auto _ : state) {
     state.PauseTiming();
-    Reset(work.folder / "out");
-    HeadlessApp app(work.Options());
-    // Each redraw at once paints, as on a real window.
-    app.host().RenderTo(app.window(), &canvas);
-    if (!app.Click("#selectallmusic")) state.SkipWithError("no select-all box");
+    const bool copyFirst = copySeconds.size() % 2 == 0;
+    if (copyFirst) copySeconds.push_back(TimeCopy(work, state));
+    const double window = TimeWindowExport(work, canvas, state);
+    if (!copyFirst) copySeconds.push_back(TimeCopy(work, state));
+    windowSeconds.push_back(window);
+    state.SetIterationTime(window);
+    state.counters["cp_ms"] = copySeconds.back() * 1000;
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    app.Click("#ExportNow");
-    app.WaitForExport();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    windowSeconds.push_back(seconds);
-    state.PauseTiming();
-    const auto title = app.Root().FindById(u"CopyingProgressTitle").Text();
-    if (title != u"Finished 1000 of 1000......") state.SkipWithError("the export did not finish");
-    std::size_t copies = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work.folder / "out")) ++copies;
-    if (copies != kFiles) state.SkipWithError("not every file was copied");
-    app.host().RenderTo(nullptr, nullptr);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * kFileSize);
-}
-
-void BM_CpRecursive(benchmark::State& state) {
-  Work& work = TheWork();
-  const fs::path out = work.folder / "out";
-  const fs::path source = work.folder / "device" / "iPod_Control" / "Music";
-  const std::string command = "cp -r '" + source.string() + "' '" + out.string() + "'";
-  for (auto _ : state) {
-    state.PauseTiming();
-    Reset(out);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    copySeconds.push_back(seconds);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * kFileSize);
 }
@@ -136,27 +138,24 @@ void BM_ProgressUpdate(benchmark::State& state) {
   HeadlessApp app(TheWork().Options());
   html::canvas_cairo::PangoText text;
   html::canvas_cairo::CairoCanvas canvas(html::Size{900, 623}, text);
-  app.host().RenderTo(app.window(), &canvas);
+  if (state.range(0) == 1) app.host().RenderTo(app.window(), &canvas);
   std::uint32_t done = 0;
   for (auto _ : state) {
     done = done % kFiles + 1;
     app.app()->ShowProgress(kExportingTitle, done, kFiles, u"Track title " + FormatDecimal(done));
   }
+  state.counters["redraws"] =
+      static_cast<double>(app.host().immediateUpdates()) / static_cast<double>(state.iterations());
   app.host().RenderTo(nullptr, nullptr);
 }
 
-// The shared machine's disk is noisy: many single runs, compared by their medians.
-BENCHMARK(BM_CpRecursive)
+BENCHMARK(BM_WindowExportAgainstCp)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowExport)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProgressUpdate)->Unit(benchmark::kMicrosecond);
+// Arg 1 paints what each update invalidates, as a window does; 0 only sets the texts and bar.
+BENCHMARK(BM_ProgressUpdate)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -166,21 +165,20 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave);
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!windowSeconds.empty() && !copySeconds.empty()) {
     const double megabytes = kFiles * (kFileSize / 1048576.0);
     const double copyRate = megabytes / Median(copySeconds);
     const double windowRate = megabytes / Median(windowSeconds);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < windowSeconds.size() && i < copySeconds.size(); ++i)
+      ratios.push_back(copySeconds[i] / windowSeconds[i]);
     std::printf(
-        "median MB/s: cp -r %.0f, the window's export %.0f: ratio %.2f (target at least "
-        "0.90)\n",
-        copyRate, windowRate, windowRate / copyRate);
+        "median MB/s: cp -r %.0f, the window's export %.0f: ratio %.2f; median of the "
+        "paired runs' ratios %.2f (target at least 0.90)\n",
+        copyRate, windowRate, windowRate / copyRate, Median(ratios));
   }
   return 0;
 }

@@ -38,11 +38,13 @@ void AppWindow::ShowProgress(std::u16string_view title, std::uint32_t done, std:
 }
 
 void AppWindow::ShowProgress(const ProgressView& progress) {
-  // One redraw of the panel for the three changes, so that no half-updated panel is painted.
+  // The three changes are drawn at once, together, so that no half-updated panel is seen. What
+  // is repainted is what changed (the engine tracks it), not the whole veil of the panel, which
+  // would repaint the table beneath it for every file.
   bound_.copyingProgressImage.SetStyleAttribute("width", progress.barWidth);
   bound_.copyingProgressTitle.SetText(progress.titleLine);
   bound_.copyingProgressMusicName.SetText(progress.item);
-  bound_.copyingProgress.Update(true);
+  bound_.copyingProgressTitle.Update(true);
 }
 
 bool AppWindow::exportRunning() const { return exporter_ && exporter_->running(); }
