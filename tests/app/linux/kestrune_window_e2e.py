@@ -56,12 +56,12 @@ def start_xvfb():
 
 
 class Window:
-    def __init__(self, program, device, env, dump_file):
+    def __init__(self, program, device, env, dump_file, timeout=60):
         self.dump_file = dump_file
         self.env = env
         self.process = subprocess.Popen([program, "--device", device], env=env)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kestrune$"],
-                               env=env, capture_output=True, text=True, timeout=60)
+                               env=env, capture_output=True, text=True, timeout=timeout)
         self.id = found.stdout.split()[0]
 
     def xdo(self, *args):
