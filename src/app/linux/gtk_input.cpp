@@ -2,8 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include "html/events/event_params.h"
-#include "html/events/input.h"
+#include "html/api/htmlayout.h"
 
 namespace kestrune::app::gtk {
 

@@ -4,7 +4,6 @@
 
 #include "app/linux/gtk_input.h"
 #include "base/utf.h"
-#include "html/events/input.h"
 
 namespace kestrune::app::gtk {
 
