@@ -161,7 +161,12 @@ void AppWindow::ScanForDevice() {
   view_.setLibraryLoaded(found.has_value());
   engine::ShowElement(bound_.nodeviceDlg, !found);
   if (found) {
-    view_.LoadLibrary(found->tracks(), found->playlists(), found->deviceName());
+    // The window keeps its own copy; the searched library goes before the table is built.
+    std::map<std::uint32_t, Track> tracks = found->tracks();
+    std::vector<Playlist> playlists = found->playlists();
+    std::u16string deviceName = found->deviceName();
+    found.reset();
+    view_.LoadLibrary(std::move(tracks), std::move(playlists), std::move(deviceName));
     engine::EnableElement(bound_.mainForm, true);
   }
   engine::ShowElement(bound_.waiting, false);

@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/element_ops.h"
+
 namespace kestrune::behaviors {
 
 namespace ev = html::events;
@@ -38,12 +40,22 @@ void PostHeaderClick(const ElementHandle& table, const ElementHandle& cell) {
   table.Post(ev::kTableHeaderClick, cell, cell.Index());
 }
 
-void SetCurrentRow(const TableRows& rows, unsigned index, unsigned keys, bool doubleClick) {
+namespace {
+
+void ClearChecked(const TableRows& rows, const std::vector<unsigned>& checked) {
+  for (unsigned i : checked) rows.Row(i).SetState(0, dom::kStateChecked, false);
+}
+
+// The checked and anchor states of a multiple grid and the current state, changed without a
+// repaint and brought into the view in one restyle; the caller repaints.
+void MoveSelection(const TableRows& rows, unsigned index, unsigned keys) {
   const ElementHandle row = rows.Row(index);
+  const engine::ChangeBatch batch(rows.table().Window());
+  const TableRows::Marks marks = rows.Survey();
   if (rows.multiple()) {
     if (keys & ev::kShiftKeyPressed) {
-      rows.ClearOnAll(dom::kStateChecked);
-      const unsigned a = rows.FirstInState(dom::kStateAnchor).value_or(0);
+      ClearChecked(rows, marks.checked);
+      const unsigned a = marks.anchor.value_or(0);
       const unsigned low = std::max(std::min(a, index), rows.fixedRows());
       for (unsigned i = std::max(a, index) + 1; i-- > low;) {
         if (rows.Visible(i)) rows.Row(i).SetState(dom::kStateChecked, 0, false);
@@ -52,22 +64,27 @@ void SetCurrentRow(const TableRows& rows, unsigned index, unsigned keys, bool do
       // Control toggles the row: a control-click on a checked row unchecks it, as in every
       // list people know; otherwise the row is the only one checked.
       bool checked = true;
-      if (keys & ev::kControlKeyPressed) {
+      if (keys & ev::kControlKeyPressed)
         checked = !row.HasState(dom::kStateChecked);
-      } else {
-        rows.ClearOnAll(dom::kStateChecked);
-      }
-      if (auto anchor = rows.FirstInState(dom::kStateAnchor))
-        rows.Row(*anchor).SetState(0, dom::kStateAnchor, false);
+      else
+        ClearChecked(rows, marks.checked);
+      if (marks.anchor) rows.Row(*marks.anchor).SetState(0, dom::kStateAnchor, false);
       row.SetState(dom::kStateAnchor | (checked ? dom::kStateChecked : 0u),
                    checked ? 0u : unsigned{dom::kStateChecked}, false);
     }
   }
-  if (auto old = rows.LastInState(dom::kStateCurrent); old && *old != index)
-    rows.Row(*old).SetState(0, dom::kStateCurrent, false);
-  row.SetState(dom::kStateCurrent, 0, true);
+  if (marks.current && *marks.current != index)
+    rows.Row(*marks.current).SetState(0, dom::kStateCurrent, false);
+  row.SetState(dom::kStateCurrent, 0, false);
+}
+
+}  // namespace
+
+void SetCurrentRow(const TableRows& rows, unsigned index, unsigned keys, bool doubleClick) {
+  const ElementHandle row = rows.Row(index);
+  MoveSelection(rows, index, keys);
   row.ScrollToView(false, false);
-  row.Update(true);
+  row.Update(true);  // repaints every row that changed, at once
   rows.table().Post(doubleClick ? ev::kTableRowDblClick : ev::kTableRowClick, row, index);
 }
 

@@ -36,10 +36,7 @@ void LibraryView::LoadLibrary(std::map<std::uint32_t, Track> tracks,
   playlists_ = std::move(playlists);
   deviceName_ = std::move(deviceName);
   BuildPlaylistOptions();
-  std::vector<Track> all;
-  all.reserve(tracks_.size());
-  for (const auto& [id, track] : tracks_) all.push_back(track);
-  totalText_ = FormatTrackSummary(all);
+  totalText_ = FormatLibrarySummary(tracks_);
   SetStatusText(totalText_);
   const engine::ElementHandle& list = elements_.playlistList;
   if (list && list.ChildCount() > 0) {
@@ -49,17 +46,28 @@ void LibraryView::LoadLibrary(std::map<std::uint32_t, Track> tracks,
 }
 
 void LibraryView::RenderTrackTable(bool updateTotals) {
-  if (sortColumn_ != 0) {
-    const int column = sortColumn_;
-    const bool ascending = sortAscending_;
-    std::sort(shownTracks_.begin(), shownTracks_.end(),
-              [&](const Track& a, const Track& b) { return TrackOrder(a, b, column, ascending); });
-  }
+  if (sortColumn_ != 0) SortShownTracks();
   engine::SetElementHtmlText(elements_.trackTable, TrackRowsHtml(shownTracks_));
   if (updateTotals) {
     totalText_ = FormatTrackSummary(shownTracks_);
     SetStatusText(totalText_);
   }
+}
+
+// Sorts positions and then moves each record once: a track is a large record, and the sort
+// itself would move it many times.
+void LibraryView::SortShownTracks() {
+  std::vector<std::uint32_t> order(shownTracks_.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const int column = sortColumn_;
+  const bool ascending = sortAscending_;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return TrackOrder(shownTracks_[a], shownTracks_[b], column, ascending);
+  });
+  std::vector<Track> sorted;
+  sorted.reserve(order.size());
+  for (const std::uint32_t i : order) sorted.push_back(std::move(shownTracks_[i]));
+  shownTracks_ = std::move(sorted);
 }
 
 void LibraryView::UpdateTotalsLine() {
@@ -131,8 +139,12 @@ void LibraryView::RunSearch() {
 }
 
 void LibraryView::SetRowTick(const engine::ElementHandle& row, bool ticked) {
+  SetRowTickLater(row, ticked, true);
+}
+
+void LibraryView::SetRowTickLater(const engine::ElementHandle& row, bool ticked, bool update) {
   const engine::ElementHandle box = TickBox(row);
-  if (box) box.SetState(ticked ? kChecked : 0u, ticked ? 0u : kChecked, true);
+  if (box) box.SetState(ticked ? kChecked : 0u, ticked ? 0u : kChecked, update);
 }
 
 bool LibraryView::IsRowTicked(const engine::ElementHandle& row) const {
@@ -143,17 +155,26 @@ bool LibraryView::IsRowTicked(const engine::ElementHandle& row) const {
 void LibraryView::SetAllRowsTicked(bool ticked) {
   const engine::ElementHandle& table = elements_.trackTable;
   const unsigned rows = table.ChildCount();
-  for (unsigned i = 0; i < rows; ++i) SetRowTick(table.Child(i), ticked);
+  {
+    // One restyle and one redraw for the whole table, not one per row.
+    engine::ChangeBatch batch(table.Window());
+    for (unsigned i = 0; i < rows; ++i) SetRowTickLater(table.Child(i), ticked, false);
+  }
+  table.Update(true);
   UpdateTotalsLine();
 }
 
 void LibraryView::SetSelectedRowsTicked(bool ticked) {
   const engine::ElementHandle& table = elements_.trackTable;
   const unsigned rows = table.ChildCount();
-  for (unsigned i = 0; i < rows; ++i) {
-    const engine::ElementHandle row = table.Child(i);
-    if ((row.State() & (kChecked | kCurrent)) != 0) SetRowTick(row, ticked);
+  {
+    engine::ChangeBatch batch(table.Window());
+    for (unsigned i = 0; i < rows; ++i) {
+      const engine::ElementHandle row = table.Child(i);
+      if ((row.State() & (kChecked | kCurrent)) != 0) SetRowTickLater(row, ticked, false);
+    }
   }
+  table.Update(true);
   UpdateTotalsLine();
 }
 

@@ -69,6 +69,10 @@ class LibraryView {
   void setLibraryLoaded(bool loaded) { libraryLoaded_ = loaded; }
 
  private:
+  void SortShownTracks();
+  // The tick without the redraw, for operations that tick many rows and redraw once.
+  void SetRowTickLater(const engine::ElementHandle& row, bool ticked, bool update);
+
   ViewElements elements_;
   std::map<std::uint32_t, Track> tracks_;
   std::vector<Playlist> playlists_;

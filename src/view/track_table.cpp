@@ -80,20 +80,37 @@ std::u16string TrackRowsHtml(const std::vector<Track>& tracks) {
   return html;
 }
 
-std::u16string FormatTrackSummary(const std::vector<Track>& tracks) {
-  if (tracks.empty()) return {};
+namespace {
+
+template <typename Each>
+std::u16string Summary(std::size_t count, Each each) {
+  if (count == 0) return {};
   std::uint64_t totalMs = 0;
   std::uint64_t totalBytes = 0;
-  for (const Track& track : tracks) {
+  each([&](const Track& track) {
     totalMs += track.lengthMs;
     totalBytes += track.fileSize;
-  }
-  std::u16string text = FormatDecimal(static_cast<std::uint64_t>(tracks.size()));
-  text += tracks.size() == 1 ? u" song, " : u" songs , ";
+  });
+  std::u16string text = FormatDecimal(static_cast<std::uint64_t>(count));
+  text += count == 1 ? u" song, " : u" songs , ";
   text += platform::FormatTimeInterval(totalMs);
   text += u", ";
   text += platform::FormatByteSize(totalBytes);
   return text;
+}
+
+}  // namespace
+
+std::u16string FormatTrackSummary(const std::vector<Track>& tracks) {
+  return Summary(tracks.size(), [&](auto add) {
+    for (const Track& track : tracks) add(track);
+  });
+}
+
+std::u16string FormatLibrarySummary(const std::map<std::uint32_t, Track>& tracks) {
+  return Summary(tracks.size(), [&](auto add) {
+    for (const auto& [id, track] : tracks) add(track);
+  });
 }
 
 bool TrackOrder(const Track& a, const Track& b, int sortColumn, bool sortAscending) {

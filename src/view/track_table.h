@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,8 @@ std::u16string TrackRowsHtml(const std::vector<Track>& tracks);
 // "1 song, " or "N songs , " (with its space before the comma), the total time, ", " and the
 // total size; empty for no tracks. Both totals are summed in 64 bits.
 std::u16string FormatTrackSummary(const std::vector<Track>& tracks);
+// The same for every track of a device, without copying them.
+std::u16string FormatLibrarySummary(const std::map<std::uint32_t, Track>& tracks);
 
 // Whether `a` goes before `b` when the table is sorted by the header whose "sortvalue" is
 // `sortColumn`: 2 is the time, 3 the artist, 4 the album, 5 the genre, anything else the title.

@@ -62,7 +62,12 @@ TEST(PlaylistOptionsHtml, ListsTheDeviceThenEachPlaylistEscaped) {
 // Times and sizes are the shell's texts (measured under Wine): 65000 ms is " 1 min 5 sec",
 // 1536 bytes "1.50 KB", 5 GiB "5.00 GB".
 TEST(FormatTrackSummary, WritesCountTimeAndSize) {
-  EXPECT_EQ(FormatTrackSummary({}), u"");
+  EXPECT_EQ(FormatTrackSummary(std::vector<Track>{}), u"");
+  EXPECT_EQ(FormatLibrarySummary(std::map<std::uint32_t, Track>{}), u"");
+  EXPECT_EQ(
+      FormatLibrarySummary(std::map<std::uint32_t, Track>{{4, MakeTrack(4, u"a", u"", 60000, 1000)},
+                                                          {9, MakeTrack(9, u"b", u"", 5000, 536)}}),
+      u"2 songs ,  1 min 5 sec, 1.50 KB");
   EXPECT_EQ(FormatTrackSummary({MakeTrack(1, u"a", u"", 65000, 1536)}),
             u"1 song,  1 min 5 sec, 1.50 KB");
   EXPECT_EQ(FormatTrackSummary(

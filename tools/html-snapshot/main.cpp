@@ -1,6 +1,7 @@
 // html-snapshot PAGE.html OUT.png [WIDTH HEIGHT]: lays a page out and paints it with cairo and
 // Pango into a PNG of exactly that size (900 x 623 unless given), so that a page can be looked
-// at without a window. Style sheets and images load relative to the page's folder.
+// at without a window. Style sheets and images load relative to the page's folder; the
+// program's behaviors are attached as in the program.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "base/utf.h"
+#include "behaviors/notification_sink.h"
+#include "behaviors/registration.h"
 #include "html/api/htmlayout.h"
 #include "html/canvas_cairo/cairo_canvas.h"
 #include "html/host/headless_host.h"
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
   canvas_cairo::PangoText text;
   host::HeadlessHost host(text, size);
   HLWINDOW window = HTMLayoutCreateWindow(host);
+  // The program's behaviors serve the names pages give, as in the program's window.
+  kestrune::behaviors::RegisterBehaviors();
+  kestrune::behaviors::NotificationSink notifications;
+  HTMLayoutSetCallback(window, &kestrune::behaviors::NotificationCallback, &notifications);
   // The page's own path is its URL: what it refers to is found beside it.
   const std::u16string url = kestrune::DecodeUtf8(page.generic_string());
   HTMLayoutLoadHtmlEx(window, html.data(), html.size(), url.c_str());

@@ -229,7 +229,12 @@ void Window::Update() {
     css::StyleChanges changes;
     styles_->Update(&changes);
     if (changes.empty()) break;
-    for (const Ref<Element>& element : changes.behaviors) AttachBehaviors(*element);
+    {
+      // What a behavior posts as it attaches runs once every behavior of the change is there
+      // (a virtual grid's first fill calls its scroll bar's method).
+      events::EventDispatcher::Hold hold(*dispatcher_);
+      for (const Ref<Element>& element : changes.behaviors) AttachBehaviors(*element);
+    }
     // Behaviors that draw or animate learn when their container is shown or hidden.
     for (int shown = 0; shown < 2; ++shown) {
       for (const Ref<Element>& container : shown ? changes.shown : changes.hidden) {
