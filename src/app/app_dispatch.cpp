@@ -97,7 +97,7 @@ bool AppWindow::OnButtonClick(html::HELEMENT element) {
     SaveExportOptions();
     StartExport();
   } else if (Is(b.toolbarReresh, element) || Is(b.scanAgain, element)) {
-    ScanForDevice();
+    Rescan();
   }
   return true;
 }

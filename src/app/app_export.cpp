@@ -17,7 +17,12 @@ void AppWindow::OnTerminate() {
   if (exporter_) exporter_->RequestStop();
 }
 
+void AppWindow::Rescan() {
+  if (!progressPanelUp_) ScanForDevice();
+}
+
 void AppWindow::OnFinish() {
+  progressPanelUp_ = false;
   engine::ShowElement(bound_.copyingProgress, false);
   engine::ShowElement(bound_.terminate, true);
   engine::ShowElement(bound_.finish, false);
@@ -33,11 +38,13 @@ void AppWindow::ShowProgress(std::u16string_view title, std::uint32_t done, std:
 }
 
 void AppWindow::ShowProgress(const ProgressView& progress) {
-  // One redraw of the panel for the three changes, so that no half-updated panel is painted.
+  // The three changes are drawn at once, together, so that no half-updated panel is seen. What
+  // is repainted is what changed (the engine tracks it), not the whole veil of the panel, which
+  // would repaint the table beneath it for every file.
   bound_.copyingProgressImage.SetStyleAttribute("width", progress.barWidth);
   bound_.copyingProgressTitle.SetText(progress.titleLine);
   bound_.copyingProgressMusicName.SetText(progress.item);
-  bound_.copyingProgress.Update(true);
+  bound_.copyingProgressTitle.Update(true);
 }
 
 bool AppWindow::exportRunning() const { return exporter_ && exporter_->running(); }
@@ -61,7 +68,10 @@ void AppWindow::ShowMessage(std::u16string_view text, std::u16string_view title)
   platform_.window.ShowMessage(text, title);
 }
 
-void AppWindow::ShowProgressPanel() { engine::ShowElement(bound_.copyingProgress, true); }
+void AppWindow::ShowProgressPanel() {
+  progressPanelUp_ = true;
+  engine::ShowElement(bound_.copyingProgress, true);
+}
 
 void AppWindow::ShowFinish(std::uint32_t failed) {
   // The Finished line counts every ticked track; the failures are told below it, so that an

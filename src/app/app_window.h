@@ -104,6 +104,10 @@ class AppWindow final : public behaviors::ElementEventSink,
   // The folder of the program's own file, where the local help pages are.
   std::u16string ProgramFolder() const;
 
+  // The rescan button: nothing while the progress panel is up, whose job reads the library and
+  // whose form must stay disabled until Finish.
+  void Rescan();
+
   // What the export worker asks of the window, on the UI thread.
   void EnableForm(bool enabled) override;
   std::vector<Track> CollectTickedTracks() override;
@@ -122,6 +126,7 @@ class AppWindow final : public behaviors::ElementEventSink,
   // The library, the shown tracks, the totals, the sort and the chosen playlist.
   view::LibraryView view_;
   std::atomic<bool> closing_{false};
+  bool progressPanelUp_ = false;
   // The export's thread and its stop request; the destructor ends it before anything else.
   std::unique_ptr<ExportWorker> exporter_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 namespace kestrune::app {
@@ -26,8 +27,13 @@ class ExportWorker::Display final : public ExportDisplay {
     return folder;
   }
   bool IsTicked(ExportOption option) override {
+    // The form stays disabled from the job's first step to Finish, so the folder layout cannot
+    // change while the job runs: it is asked once, not once per file, which would cost a trip
+    // to the UI thread for every file.
+    if (option == ExportOption::kOrganized && organized_) return *organized_;
     bool ticked = false;
     worker_.Send([&] { ticked = worker_.side_.IsTicked(option); });
+    if (option == ExportOption::kOrganized) organized_ = ticked;
     return ticked;
   }
   void ShowMessage(std::u16string_view text, std::u16string_view title) override {
@@ -50,6 +56,7 @@ class ExportWorker::Display final : public ExportDisplay {
  private:
   ExportWorker& worker_;
   const ExportReport& report_;
+  std::optional<bool> organized_;
 };
 
 ExportWorker::ExportWorker(html::HLWINDOW window, WindowExportSide& side, ExportPlatform platform)

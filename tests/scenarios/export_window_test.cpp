@@ -139,6 +139,26 @@ TEST_F(ExportWindow, ExportNowWhileTheWorkerCopiesStartsNothing) {
   EXPECT_EQ(OutputFiles().size(), 3u);
 }
 
+TEST_F(ExportWindow, ARescanWhileTheProgressPanelIsUpChangesNothing) {
+  StoreOptions(false, false);
+  StartWithSongs(3);
+  HeldDeviceFile second(DeviceFile(2));
+  TickAll();
+  Click("#ExportNow");
+  ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 2, 3)));
+  Click("#ToolbarReresh");
+  EXPECT_FALSE(Enabled(u"MainForm"));
+  second.Release();
+  app_->WaitForExport();
+  Click("#ToolbarReresh");
+  EXPECT_FALSE(Enabled(u"MainForm"));
+  EXPECT_TRUE(Visible(u"Finish"));
+  Click("#Finish");
+  EXPECT_TRUE(Enabled(u"MainForm"));
+  EXPECT_EQ(Titles().size(), 3u);
+  EXPECT_EQ(OutputFiles().size(), 3u);
+}
+
 TEST_F(ExportWindow, ClosingDuringAnExportStopsAfterTheCurrentFileThenSavesAndCloses) {
   StoreOptions(false, true);
   StartWithSongs(10);
