@@ -61,7 +61,7 @@ def main():
         window = None
         try:
             window = Window(kestrune, device, env, env["KESTRUNE_DUMP_FILE"], timeout=300)
-            document = wait_for(lambda: window.dump(), 120)
+            document = window.dump(300)
             x, y, _, _ = window.geometry()
             rescan = by_id(document, "ToolbarReresh")["rect"]
             window.xdo("mousemove", "--sync", str(x + rescan[0] + rescan[2] // 2),
@@ -90,7 +90,7 @@ def main():
             check(cursor.digest() == own, "and the cursor stays the pointer's own")
             # The scan is over once the window answers again (the dump of 40,000 rows is itself
             # long work, with its own wait cursor).
-            answered = window.dump()
+            answered = window.dump(300)
             check(by_id(answered, "TabMusicList")["visible"], "after the rescan the table is shown")
         finally:
             if window and window.process.poll() is None:

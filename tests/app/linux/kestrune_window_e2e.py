@@ -73,11 +73,11 @@ class Window:
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def dump(self):
+    def dump(self, seconds=20):
         if os.path.exists(self.dump_file):
             os.remove(self.dump_file)
         self.process.send_signal(signal.SIGUSR1)
-        wait_for(lambda: os.path.exists(self.dump_file), 20)
+        wait_for(lambda: os.path.exists(self.dump_file), seconds)
         with open(self.dump_file, encoding="utf-8") as f:
             return json.load(f)
 
