@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "behaviors/grid.h"
+#include "engine/element_ops.h"
 
 namespace kestrune::behaviors {
 
@@ -103,7 +104,11 @@ bool Grid::OnKey(html::HELEMENT element, html::HELEMENT, unsigned eventType, uns
   const TableRows rows{ElementHandle(element)};
   if (keyCode == kKeyA) {
     if (!(keys & ev::kControlKeyPressed) || !rows.multiple()) return false;
-    for (unsigned i = 0; i < rows.count(); ++i) rows.Row(i).SetState(dom::kStateChecked, 0, false);
+    {
+      const engine::ChangeBatch batch(rows.table().Window());
+      for (unsigned i = 0; i < rows.count(); ++i)
+        rows.Row(i).SetState(dom::kStateChecked, 0, false);
+    }
     rows.table().Update(true);
     return true;
   }

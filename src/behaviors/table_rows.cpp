@@ -1,5 +1,7 @@
 #include "behaviors/table_rows.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace kestrune::behaviors {
@@ -14,8 +16,24 @@ TableRows::TableRows(ElementHandle table)
 
 bool TableRows::multiple() const { return table_.Attribute("multiple").has_value(); }
 
+// The walks below run over tens of thousands of rows on every click: they read the engine
+// directly rather than through a handle per row.
+html::HELEMENT TableRows::RawRow(unsigned index) const {
+  html::HELEMENT row = nullptr;
+  html::HTMLayoutGetNthChild(table_.get(), index, &row);
+  return row;
+}
+
+bool TableRows::HasState(unsigned index, unsigned bits) const {
+  unsigned state = 0;
+  html::HTMLayoutGetElementState(RawRow(index), &state);
+  return (state & bits) == bits;
+}
+
 bool TableRows::Visible(unsigned index) const {
-  return Row(index).StyleAttribute("display") != u"none";
+  std::optional<std::u16string> display;
+  html::HTMLayoutGetStyleAttribute(RawRow(index), "display", &display);
+  return display != u"none";
 }
 
 std::optional<unsigned> TableRows::VisibleFrom(unsigned from) const {
@@ -35,23 +53,34 @@ std::optional<unsigned> TableRows::VisibleDownTo(unsigned from, unsigned lowest)
 
 std::optional<unsigned> TableRows::FirstInState(unsigned bits) const {
   for (unsigned i = 0; i < count_; ++i) {
-    if (Row(i).HasState(bits)) return i;
+    if (HasState(i, bits)) return i;
   }
   return std::nullopt;
 }
 
 std::optional<unsigned> TableRows::LastInState(unsigned bits) const {
   for (unsigned i = count_; i-- > 0;) {
-    if (Row(i).HasState(bits)) return i;
+    if (HasState(i, bits)) return i;
   }
   return std::nullopt;
 }
 
 void TableRows::ClearOnAll(unsigned bits) const {
   for (unsigned i = 0; i < count_; ++i) {
-    const ElementHandle row = Row(i);
-    if (row.State() & bits) row.SetState(0, bits, false);
+    if (HasState(i, bits)) Row(i).SetState(0, bits, false);
   }
+}
+
+TableRows::Marks TableRows::Survey() const {
+  Marks marks;
+  for (unsigned i = 0; i < count_; ++i) {
+    unsigned state = 0;
+    html::HTMLayoutGetElementState(RawRow(i), &state);
+    if ((state & html::dom::kStateAnchor) && !marks.anchor) marks.anchor = i;
+    if (state & html::dom::kStateCurrent) marks.current = i;
+    if (state & html::dom::kStateChecked) marks.checked.push_back(i);
+  }
+  return marks;
 }
 
 ElementHandle ChildOnPath(const ElementHandle& parent, html::HELEMENT target) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/element_handle.h"
 
@@ -21,6 +22,7 @@ class TableRows {
   bool multiple() const;
   ElementHandle Row(unsigned index) const { return table_.Child(index); }
   bool Visible(unsigned index) const;
+  bool HasState(unsigned index, unsigned bits) const;
 
   // The first visible row at or after `from` (up to the end), the last one at or before `from`
   // (down to `lowest`).
@@ -32,7 +34,18 @@ class TableRows {
   // Clears `bits` on every row that has them, without repainting at once.
   void ClearOnAll(unsigned bits) const;
 
+  // What a click needs to know of every row, in one walk: the first anchor, the last current
+  // row, and the checked rows.
+  struct Marks {
+    std::optional<unsigned> anchor;
+    std::optional<unsigned> current;
+    std::vector<unsigned> checked;
+  };
+  Marks Survey() const;
+
  private:
+  html::HELEMENT RawRow(unsigned index) const;
+
   ElementHandle table_;
   unsigned count_;
   unsigned fixedRows_;

@@ -109,7 +109,7 @@ class VirtualGridInstance : public ElementEventSink {
 
   static int VisibleRows(const ElementHandle& self) {
     const TableRows rows(InnerTable(self));
-    return static_cast<int>(rows.count()) - static_cast<int>(rows.fixedRows());
+    return std::max(0, static_cast<int>(rows.count()) - static_cast<int>(rows.fixedRows()));
   }
 
   void FillRows(const ElementHandle& self) {

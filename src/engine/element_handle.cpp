@@ -218,6 +218,12 @@ DomResult ElementHandle::Delete() const {
   return Checked("Delete", HTMLayoutDeleteElement(element_));
 }
 
+DomResult ElementHandle::SortChildren(unsigned first, unsigned last, ElementComparator compare,
+                                      void* param) const {
+  if (!element_) return DomResult::kInvalidHandle;
+  return Checked("SortChildren", HTMLayoutSortElements(element_, first, last, compare, param));
+}
+
 DomResult ElementHandle::SortChildren(
     unsigned first, unsigned last,
     const std::function<int(const ElementHandle&, const ElementHandle&)>& compare) const {

@@ -66,6 +66,10 @@ class ElementHandle {
   // Structure.
   html::DomResult Insert(const ElementHandle& child, unsigned index) const;
   html::DomResult Delete() const;
+  // Sorts the children in [first, last) with the engine's comparator: for sorts of many rows,
+  // where a handle made per comparison would cost more than the comparison.
+  html::DomResult SortChildren(unsigned first, unsigned last, html::ElementComparator compare,
+                               void* param) const;
   // Sorts the children in [first, last) by `compare` (negative, zero, positive).
   html::DomResult SortChildren(
       unsigned first, unsigned last,

@@ -9,6 +9,14 @@ namespace {
 constexpr std::size_t kSelectorLimit = 2047;
 }  // namespace
 
+ChangeBatch::ChangeBatch(html::HLWINDOW window) : window_(window) {
+  if (window_) html::HTMLayoutBeginBatch(window_);
+}
+
+ChangeBatch::~ChangeBatch() {
+  if (window_) html::HTMLayoutEndBatch(window_);
+}
+
 void ShowElement(const ElementHandle& element, bool visible) {
   if (!element) return;
   element.SetStyleAttribute("visibility", visible ? u"visible" : u"hidden");

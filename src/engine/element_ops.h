@@ -22,6 +22,19 @@ void SetElementText(const ElementHandle& element, std::u16string_view text);
 // element to its origin and updates it.
 void SetElementHtmlText(const ElementHandle& element, std::u16string_view html);
 
+// While one lives, what handles change in the window reaches its styles and view once, when it
+// goes (see HTMLayoutBeginBatch): for changes to thousands of elements at a time.
+class ChangeBatch {
+ public:
+  explicit ChangeBatch(html::HLWINDOW window);
+  ~ChangeBatch();
+  ChangeBatch(const ChangeBatch&) = delete;
+  ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+ private:
+  html::HLWINDOW window_;
+};
+
 // A selector written printf-style: %s takes UTF-8 text, %S UTF-16 text, %d a number, %% a
 // percent sign. The result is cut at 2047 bytes, as the selectors of the behaviors always were.
 using SelectorArgument = std::variant<int, std::string_view, std::u16string_view>;

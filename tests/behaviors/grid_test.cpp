@@ -174,5 +174,24 @@ TEST_F(TrackTableTest, PageDownAndUpMoveByAPageBeyondTheView) {
   EXPECT_EQ(current(), rows_);
 }
 
+// The whole track table of a large device.
+class FullTrackTableTest : public TrackTableTest {
+ protected:
+  FullTrackTableTest() { rows_ = 40000; }
+};
+
+TEST_F(FullTrackTableTest, RangesAndControlAReachEveryRow) {
+  ClickAt(Row(table_, 1));
+  EXPECT_TRUE(KeyDown(ev::kVkEnd, ev::kShiftKeyPressed));
+  EXPECT_EQ(RowsWith(table_, kCurrent), std::vector<unsigned>{40000});
+  EXPECT_EQ(RowsWith(table_, kChecked).size(), 40000u);
+  EXPECT_EQ(Text(Find("tr:current td")), u"40000");
+  ClickAt(Row(table_, 39999));  // in view now
+  EXPECT_EQ(RowsWith(table_, kChecked), std::vector<unsigned>{39999});
+  EXPECT_TRUE(KeyDown('A', ev::kControlKeyPressed));
+  EXPECT_EQ(RowsWith(table_, kChecked).size(), 40001u);
+  EXPECT_EQ(posted_, (std::vector<Posted>{RowClick(1), RowClick(40000), RowClick(39999)}));
+}
+
 }  // namespace
 }  // namespace kestrune::behaviors::test

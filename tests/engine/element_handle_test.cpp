@@ -157,6 +157,31 @@ TEST_F(ElementHandleTest, SelectsWithFormattedSelectors) {
   EXPECT_FALSE(SelectFirst(root_, "#%s", {std::string_view("NoSuchId")}));
 }
 
+TEST(ChangeBatchTest, RestylesOnceAtItsEnd) {
+  html::host::HeadlessHost host;
+  html::HLWINDOW window = html::HTMLayoutCreateWindow(host);
+  const std::string page =
+      "<style>tr:checked { display: none }</style><table><tr><td>a</td><tr><td>b</td></table>";
+  html::HTMLayoutLoadHtml(window, reinterpret_cast<const unsigned char*>(page.data()), page.size());
+  html::HELEMENT rootElement = nullptr;
+  html::HTMLayoutGetRootElement(window, &rootElement);
+  const ElementHandle table = ElementHandle(rootElement).SelectFirst("table");
+  {
+    const ChangeBatch outer(window);
+    {
+      const ChangeBatch inner(window);
+      table.Child(0).SetState(html::dom::kStateChecked, 0, false);
+      table.Child(1).SetState(html::dom::kStateChecked, 0, false);
+    }
+    EXPECT_TRUE(table.Child(0).HasState(html::dom::kStateChecked)) << "states are current";
+    EXPECT_EQ(table.Child(0).StyleAttribute("display"), u"table-row") << "styles wait";
+  }
+  EXPECT_EQ(table.Child(0).StyleAttribute("display"), u"none");
+  EXPECT_EQ(table.Child(1).StyleAttribute("display"), u"none");
+  EXPECT_EQ(html::HTMLayoutEndBatch(window), html::DomResult::kInvalidParameter) << "none open";
+  html::HTMLayoutDestroyWindow(window);
+}
+
 TEST(FormatSelector, FillsTextsAndNumbersAndKeepsToTheLimit) {
   EXPECT_EQ(FormatSelector("[accesskey=='%s'],[accesskey-alt=='%s']",
                            {std::string_view("^S"), std::string_view("^S")}),

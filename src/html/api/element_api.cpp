@@ -160,7 +160,7 @@ DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bit
     if (update)
       window->Redraw(he, true);
     else
-      window->Update();
+      Settle(he);
   }
   return DomResult::kOk;
 }

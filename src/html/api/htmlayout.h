@@ -82,6 +82,13 @@ bool HTMLayoutKeyInput(HLWINDOW window, const events::KeyInput& input);
 int HTMLayoutRunPending(HLWINDOW window);
 // From a worker thread: runs the call on the UI thread and waits for it.
 void HTMLayoutRunOnUiThread(HLWINDOW window, const std::function<void()>& call);
+// Changes made through the interface between these calls come into the window's styles and
+// view once, at the end, instead of after each call: a grid checking 40,000 rows restyles once.
+// Calls nest. Until the end, computed styles are those from before the first change (element
+// states, attributes and content are current), and a change made with "update" is shown at once
+// as always.
+DomResult HTMLayoutBeginBatch(HLWINDOW window);
+DomResult HTMLayoutEndBatch(HLWINDOW window);
 // The platform window's client size changed.
 DomResult HTMLayoutSetViewSize(HLWINDOW window, Size size);
 // Paints the area (view coordinates) with the platform's canvas: the host's answer to an

@@ -15,6 +15,16 @@ std::map<const dom::Document*, host::Window*>& Windows() {
   return windows;
 }
 
+// Windows inside HTMLayoutBeginBatch: how deep, and whether a change waits for the end.
+struct Batch {
+  int depth = 0;
+  bool pending = false;
+};
+std::map<const host::Window*, Batch>& Batches() {
+  static std::map<const host::Window*, Batch> batches;
+  return batches;
+}
+
 // The interface's windows live until HTMLayoutDestroyWindow.
 std::vector<std::unique_ptr<host::Window>>& Owned() {
   static std::vector<std::unique_ptr<host::Window>> owned;
@@ -30,13 +40,40 @@ host::Window* WindowOf(const dom::Element* element) {
 }
 
 void Register(host::Window& window) { Windows()[&window.document()] = &window; }
-void Unregister(host::Window& window) { Windows().erase(&window.document()); }
+void Unregister(host::Window& window) {
+  Windows().erase(&window.document());
+  Batches().erase(&window);
+}
 
 void Settle(const dom::Element* element) {
-  if (host::Window* window = WindowOf(element)) window->Update();
+  host::Window* window = WindowOf(element);
+  if (window == nullptr) return;
+  if (auto batch = Batches().find(window); batch != Batches().end()) {
+    batch->second.pending = true;
+    return;
+  }
+  window->Update();
 }
 
 }  // namespace api_internal
+
+DomResult HTMLayoutBeginBatch(HLWINDOW window) {
+  if (window == nullptr) return DomResult::kInvalidWindow;
+  ++api_internal::Batches()[window].depth;
+  return DomResult::kOk;
+}
+
+DomResult HTMLayoutEndBatch(HLWINDOW window) {
+  if (window == nullptr) return DomResult::kInvalidWindow;
+  auto& batches = api_internal::Batches();
+  auto batch = batches.find(window);
+  if (batch == batches.end()) return DomResult::kInvalidParameter;
+  if (--batch->second.depth > 0) return DomResult::kOk;
+  const bool pending = batch->second.pending;
+  batches.erase(batch);
+  if (pending) window->Update();
+  return DomResult::kOk;
+}
 
 HLWINDOW HTMLayoutCreateWindow(host::WindowHost& host) {
   auto& owned = api_internal::Owned();
