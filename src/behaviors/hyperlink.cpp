@@ -68,6 +68,11 @@ Hyperlink::Hyperlink()
     : NamedBehavior(ev::kHandleMouse | ev::kHandleKey | ev::kHandleFocus | ev::kHandleMethodCall,
                     "hyperlink", BuiltIn::kReplace) {}
 
+// Pages style links by :link and :visited, as they do the engine's own links.
+void Hyperlink::Attached(HELEMENT he) {
+  ElementHandle(he).SetState(html::dom::kStateLink, 0, false);
+}
+
 bool Hyperlink::HandleMouse(HELEMENT he, ev::MouseParams& params) {
   const ElementHandle link(he);
   switch (params.cmd) {
@@ -83,7 +88,7 @@ bool Hyperlink::HandleMouse(HELEMENT he, ev::MouseParams& params) {
       return true;
     case ev::kMouseUp:
       if (!link.HasState(kStateCurrent)) return false;
-      link.SetState(0, kStateCurrent, true);
+      link.SetState(html::dom::kStateVisited, kStateCurrent, true);
       link.Post(ev::kHyperlinkClick, link, ev::kByMouseClick);
       Notify(link, kLinkActivated);
       return true;
@@ -97,6 +102,7 @@ bool Hyperlink::OnKey(HELEMENT he, HELEMENT, unsigned eventType, unsigned keyCod
     return false;
   }
   const ElementHandle link(he);
+  link.SetState(html::dom::kStateVisited, 0, true);
   link.Post(ev::kHyperlinkClick, link, ev::kByKeyClick);
   Notify(link, kLinkActivated);
   return true;

@@ -10,6 +10,7 @@ namespace kestrune::behaviors {
 class Hyperlink : public NamedBehavior {
  public:
   Hyperlink();
+  void Attached(HELEMENT element) override;
   bool HandleMouse(HELEMENT element, html::events::MouseParams& params) override;
   bool OnKey(HELEMENT element, HELEMENT target, unsigned eventType, unsigned keyCode,
              unsigned keys) override;

@@ -29,9 +29,9 @@ std::u16string TypeOf(const std::u16string& fileName) {
 const html::layout::Image* ShellIcon::IconFor(const std::u16string& fileName) {
   platform::Desktop* desktop = BehaviorDesktop();
   if (desktop == nullptr) return nullptr;
-  if (desktop != iconsFrom_) {
+  if (BehaviorDesktopGeneration() != iconsFrom_) {
     icons_.clear();
-    iconsFrom_ = desktop;
+    iconsFrom_ = BehaviorDesktopGeneration();
   }
   const std::u16string type = TypeOf(fileName);
   if (const auto found = icons_.find(type); found != icons_.end()) return found->second.get();

@@ -22,7 +22,7 @@ class ShellIcon : public NamedBehavior {
 
   // Canvases keep their decoded form of an image by its address, so each icon is made once and
   // kept, by file type (the name's ending), for the desktop that gave it.
-  platform::Desktop* iconsFrom_ = nullptr;
+  unsigned iconsFrom_ = 0;  // the desktop's generation
   std::map<std::u16string, std::unique_ptr<const html::layout::Image>> icons_;
 };
 

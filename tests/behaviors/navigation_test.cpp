@@ -152,6 +152,9 @@ TEST_F(LinkTest, EnteringLeavingAndClickingALinkSendsTheLinkRecordField) {
   EXPECT_EQ(Word(record, 8208), Low32(link));
   EXPECT_EQ(EventsOf(ev::kHyperlinkClick),
             (std::vector<Event>{{ev::kHyperlinkClick, link, ev::kByMouseClick}}));
+  EXPECT_EQ(State(link) & (dom::kStateLink | dom::kStateVisited | dom::kStateCurrent),
+            dom::kStateLink | dom::kStateVisited)
+      << "a link, visited, no longer pressed";
 }
 
 TEST_F(LinkTest, SpaceOrEnterOnAFocusedLinkActivatesIt) {

@@ -16,7 +16,13 @@ TEST(RegisteredBehaviorsTest, AreFoundByTheirExactNamesNewestFirst) {
   RegisterBehaviors();
   RegisterBehaviors();  // once only
   std::vector<std::string> names;
-  for (const NamedBehavior* b = FirstNamedBehavior(); b; b = b->next()) names.push_back(b->name());
+  // The grids among the 23: the rest of the order is checked with the other behaviors.
+  for (const NamedBehavior* b = FirstNamedBehavior(); b; b = b->next()) {
+    if (std::string(b->name()).find("grid") != std::string::npos ||
+        std::string(b->name()) == "sample-data-source") {
+      names.push_back(b->name());
+    }
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"sample-data-source", "virtual-grid", "sortable-grid",
                                              "grid"}));
   EXPECT_NE(FindNamedBehavior("grid"), FindNamedBehavior("sortable-grid"));

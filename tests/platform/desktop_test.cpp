@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -17,6 +18,39 @@ std::uint32_t BigEndian(const std::vector<unsigned char>& bytes, std::size_t at)
   return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |
          std::uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
 }
+
+#ifdef _WIN32
+// The alpha of every pixel of a PNG whose image data is deflate's stored blocks (RGBA, no
+// filters), as our writer makes them; empty for anything else.
+std::vector<unsigned char> StoredAlphas(const std::vector<unsigned char>& png, int width,
+                                        int height) {
+  std::vector<unsigned char> raw;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = BigEndian(png, at);
+    if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                    png.begin() + static_cast<std::ptrdiff_t>(at + 8)) == "IDAT") {
+      std::size_t z = at + 8 + 2;  // past the zlib header
+      for (bool last = false; !last && z + 5 <= at + 8 + length;) {
+        last = png[z] & 1;
+        const std::size_t n = png[z + 1] | png[z + 2] << 8;
+        raw.insert(raw.end(), png.begin() + static_cast<std::ptrdiff_t>(z + 5),
+                   png.begin() + static_cast<std::ptrdiff_t>(z + 5 + n));
+        z += 5 + n;
+      }
+    }
+    at += 12 + length;
+  }
+  const std::size_t row = static_cast<std::size_t>(width) * 4 + 1;
+  if (raw.size() != row * static_cast<std::size_t>(height)) return {};
+  std::vector<unsigned char> alphas;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      alphas.push_back(raw[y * row + 1 + x * 4 + 3]);
+    }
+  }
+  return alphas;
+}
+#endif
 
 TEST(PngWriterTest, WritesAHeaderOfTheSizeAndTheStandardEnd) {
   const std::vector<unsigned char> rgba(3 * 2 * 4, 0x80);
@@ -54,9 +88,18 @@ TEST(SystemDesktopTest, GivesSmallIconsOfFileTypesThatNeedNotExist) {
   ASSERT_GT(text->png.size(), 24u);
   EXPECT_EQ(BigEndian(text->png, 16), static_cast<std::uint32_t>(text->width));
   EXPECT_EQ(BigEndian(text->png, 20), static_cast<std::uint32_t>(text->height));
+#ifdef _WIN32
+  // A fresh Wine has one icon for every unregistered type; what matters is that the icon came
+  // through with its transparency: a drawn body and a clear surround.
+  const auto alphas = StoredAlphas(text->png, text->width, text->height);
+  ASSERT_FALSE(alphas.empty());
+  EXPECT_NE(std::count(alphas.begin(), alphas.end(), 255), 0);
+  EXPECT_NE(std::count(alphas.begin(), alphas.end(), 0), 0);
+#else
   const auto program = desktop->SmallFileIcon(u"setup.exe");
   ASSERT_TRUE(program.has_value());
   EXPECT_NE(program->png, text->png) << "a program and a text file look different";
+#endif
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::vector<unsigned char> Render(HIMAGELIST list, int index, int width, int hei
     ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT);
     GdiFlush();
     const auto* begin = static_cast<const unsigned char*>(bits);
-    pixels.assign(begin, begin + static_cast<std::size_t>(width) * height * 4);
+    pixels.assign(begin,
+                  begin + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SelectObject(dc, old);
     DeleteObject(bitmap);
   }
@@ -80,7 +81,7 @@ class WindowsDesktop : public Desktop {
       const int through =
           (white[i] - black[i] + white[i + 1] - black[i + 1] + white[i + 2] - black[i + 2]) / 3;
       const int alpha = through < 0 ? 255 : through > 255 ? 0 : 255 - through;
-      for (int c = 0; c < 3; ++c) {
+      for (std::size_t c = 0; c < 3; ++c) {
         const int value = alpha == 0 ? 0 : black[i + 2 - c] * 255 / alpha;
         rgba[i + c] = static_cast<unsigned char>(value > 255 ? 255 : value);
       }
