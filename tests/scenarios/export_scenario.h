@@ -1,12 +1,13 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "base/text.h"
 #include "base/utf.h"
 #include "platform/linux/key_file_store.h"
+#include "platform/system.h"
 #include "scenarios/scenario.h"
 
 namespace kestrune::scenarios {
@@ -46,42 +48,83 @@ inline std::u16string Counted(const char16_t* title, std::uint32_t done, std::ui
   return std::u16string(title) + FormatDecimal(done) + u" of " + FormatDecimal(total) + u"......";
 }
 
-// A device file the export can finish reading only when the test lets it: a named pipe in its
-// place, fed with the file's bytes by Release. Reading it blocks the worker in the middle of
-// that track's copy, which no timing can do reliably.
-class HeldDeviceFile {
+// The system's files, except that the copy of a held device file waits until the test lets it
+// go: that holds the worker on that track, which no timing can do reliably.
+class HoldingFiles : public platform::Files {
  public:
-  explicit HeldDeviceFile(std::filesystem::path path)
-      : path_(std::move(path)), bytes_(test::ReadBytes(path_)) {
-    std::filesystem::remove(path_);
-    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  bool FileExists(const std::filesystem::path& path) const override {
+    return real_->FileExists(path);
   }
-  ~HeldDeviceFile() {
-    if (releaser_.joinable()) releaser_.join();
+  std::uint64_t FileSizeOf(const std::filesystem::path& path) const override {
+    return real_->FileSizeOf(path);
+  }
+  std::error_code CreateFolderPath(const std::filesystem::path& path) override {
+    return real_->CreateFolderPath(path);
+  }
+  std::error_code CopyFileReplacing(const std::filesystem::path& source,
+                                    const std::filesystem::path& target) override {
+    WaitWhileHeld(std::filesystem::weakly_canonical(source));
+    return real_->CopyFileReplacing(source, target);
+  }
+  void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) override {
+    real_->RemoveStaleTemporaryFiles(folder);
+  }
+  void SetNormalAttributes(const std::filesystem::path& path) override {
+    real_->SetNormalAttributes(path);
   }
 
-  // Feeds the pipe from another thread (opening it waits for the reader); with `when`, only once
-  // that has become true.
-  void Release(const std::atomic<bool>* when = nullptr) {
-    releaser_ = std::thread([this, when] {
-      while (when != nullptr && !*when) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      const int out = ::open(path_.c_str(), O_WRONLY);
-      if (out < 0) return;
-      std::size_t written = 0;
-      while (written < bytes_.size()) {
-        const ssize_t n = ::write(out, bytes_.data() + written, bytes_.size() - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-      }
-      ::close(out);
-    });
+  void Hold(const std::filesystem::path& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_[std::filesystem::weakly_canonical(path)] = nullptr;
   }
+  // Lets the held copy go on, with `when` only once that has become true.
+  void Release(const std::filesystem::path& path, const std::atomic<bool>* when = nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto found = held_.find(std::filesystem::weakly_canonical(path));
+      if (found == held_.end()) return;
+      released_.emplace(found->first, when);
+      held_.erase(found);
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void WaitWhileHeld(const std::filesystem::path& source) {
+    const std::atomic<bool>* when = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return held_.count(source) == 0; });
+      if (const auto found = released_.find(source); found != released_.end()) when = found->second;
+    }
+    while (when != nullptr && !*when) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  std::unique_ptr<platform::Files> real_ = platform::MakeSystemFiles();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::filesystem::path, const std::atomic<bool>*> held_;
+  std::map<std::filesystem::path, const std::atomic<bool>*> released_;
+};
+
+// A device file whose copy waits until Release; let go at the latest when the test ends.
+class HeldDeviceFile {
+ public:
+  HeldDeviceFile(HoldingFiles& files, std::filesystem::path path)
+      : files_(files), path_(std::move(path)), bytes_(test::ReadBytes(path_)) {
+    files_.Hold(path_);
+  }
+  ~HeldDeviceFile() { files_.Release(path_); }
+  HeldDeviceFile(const HeldDeviceFile&) = delete;
+  HeldDeviceFile& operator=(const HeldDeviceFile&) = delete;
+
+  void Release(const std::atomic<bool>* when = nullptr) { files_.Release(path_, when); }
   const std::vector<unsigned char>& bytes() const { return bytes_; }
 
  private:
+  HoldingFiles& files_;
   std::filesystem::path path_;
   std::vector<unsigned char> bytes_;
-  std::thread releaser_;
 };
 
 // Scenarios of the export: a device of `count` songs of one artist and album, each file of its
@@ -129,6 +172,7 @@ class ExportScenario : public Scenario {
     options.settings = settingsFile();
     options.automation = automation_;
     options.libraryFolder = libraryFolder_;
+    options.files = &files_;
     app_ = std::make_unique<app::headless::HeadlessApp>(std::move(options));
     app_->host().SetUpdateHook([this] { RecordPanel(); });
   }
@@ -205,6 +249,7 @@ class ExportScenario : public Scenario {
     return files;
   }
 
+  HoldingFiles files_;
   std::filesystem::path device_;
   platform::MediaLibraryAutomation* automation_ = nullptr;
   std::optional<std::filesystem::path> libraryFolder_;

@@ -157,7 +157,7 @@ TEST_F(ExportToFolderLibrary, DevicePlaylistsBecomeM3u8FilesOfTheCopies) {
   EXPECT_TRUE(std::filesystem::exists(*libraryFolder_ / "Empty.m3u8"));
 }
 
-TEST_F(ExportToFolderLibrary, ASecondExportExtendsThePlaylistWithoutLosingIt) {
+TEST_F(ExportToFolderLibrary, ASecondExportKeepsThePlaylistWithoutRepeatingIt) {
   libraryFolder_ = folder_ / "library";
   StoreOptions(true, false);
   StartWithSongs(2, {List(u"Road", {2})});
@@ -167,8 +167,8 @@ TEST_F(ExportToFolderLibrary, ASecondExportExtendsThePlaylistWithoutLosingIt) {
   const std::string once = ReadText(*libraryFolder_ / "Road.m3u8");
   Export();
   const std::string twice = ReadText(*libraryFolder_ / "Road.m3u8");
-  EXPECT_EQ(twice.rfind(once, 0), 0u);
-  EXPECT_GT(twice.size(), once.size());
+  EXPECT_THAT(once, HasSubstr("Song 2.mp3"));
+  EXPECT_EQ(twice, once);  // the entry is there already: not lost, not added again
 }
 
 }  // namespace

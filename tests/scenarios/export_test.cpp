@@ -106,7 +106,7 @@ TEST_F(ExportRun, FlatExportPutsEveryCopyInTheFolderItself) {
 TEST_F(ExportRun, TerminateDuringTheThirdFileCompletesItAndStops) {
   StoreOptions(false, false);
   StartWithSongs(10);
-  HeldDeviceFile third(DeviceFile(3));
+  HeldDeviceFile third(files_, DeviceFile(3));
   TickAll();
   panel_.clear();
   Click("#ExportNow");

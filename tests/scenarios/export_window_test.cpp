@@ -123,7 +123,7 @@ TEST_F(ExportWindow, ASecondPressBeforeTheWorkerDisablesTheFormStartsNothing) {
 TEST_F(ExportWindow, ExportNowWhileTheWorkerCopiesStartsNothing) {
   StoreOptions(false, false);
   StartWithSongs(3);
-  HeldDeviceFile second(DeviceFile(2));
+  HeldDeviceFile second(files_, DeviceFile(2));
   TickAll();
   panel_.clear();
   Click("#ExportNow");
@@ -142,7 +142,7 @@ TEST_F(ExportWindow, ExportNowWhileTheWorkerCopiesStartsNothing) {
 TEST_F(ExportWindow, ARescanWhileTheProgressPanelIsUpChangesNothing) {
   StoreOptions(false, false);
   StartWithSongs(3);
-  HeldDeviceFile second(DeviceFile(2));
+  HeldDeviceFile second(files_, DeviceFile(2));
   TickAll();
   Click("#ExportNow");
   ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 2, 3)));
@@ -162,7 +162,7 @@ TEST_F(ExportWindow, ARescanWhileTheProgressPanelIsUpChangesNothing) {
 TEST_F(ExportWindow, ClosingDuringAnExportStopsAfterTheCurrentFileThenSavesAndCloses) {
   StoreOptions(false, true);
   StartWithSongs(10);
-  HeldDeviceFile third(DeviceFile(3));
+  HeldDeviceFile third(files_, DeviceFile(3));
   TickAll();
   Click("#Opt_OpenTarget");
   panel_.clear();
