@@ -246,7 +246,7 @@ void CairoCanvas::DrawText(const Font& font, std::u16string_view text, Point at,
     cairo_clip(cairo_);
   }
   SetColor(color);
-  cairo_scale(cairo_, 1 / scale, 1 / scale);
+  if (scale != 1) cairo_scale(cairo_, 1 / scale, 1 / scale);
   cairo_move_to(cairo_, at.x * scale, (at.y + ascent) * scale - PangoText::Baseline(layout));
   pango_cairo_show_layout(cairo_, layout);
   cairo_restore(cairo_);

@@ -128,24 +128,12 @@ std::optional<std::u16string> ComputedValueText(const ComputedStyle& s,
   for (const auto& [name, length] : lengths) {
     if (EqualsIgnoringAsciiCase(property, name)) return LengthText(*length);
   }
-  if (EqualsIgnoringAsciiCase(property, u"visibility")) {
-    return s.visibility == Visibility::kVisible  ? u"visible"
-           : s.visibility == Visibility::kHidden ? u"hidden"
-                                                 : u"collapse";
-  }
-  if (EqualsIgnoringAsciiCase(property, u"display")) {
-    static constexpr const char16_t* kNames[] = {
-        u"inline",       u"block",           u"inline-block",       u"none",
-        u"list-item",    u"table",           u"inline-table",       u"table-row",
-        u"table-cell",   u"table-row-group", u"table-header-group", u"table-footer-group",
-        u"table-column", u"table-caption"};
-    return kNames[static_cast<int>(s.display)];
-  }
-  if (EqualsIgnoringAsciiCase(property, u"flow")) {
-    static constexpr const char16_t* kNames[] = {
-        u"default", u"vertical", u"horizontal", u"horizontal-flow", u"vertical-flow", u"stack"};
-    return kNames[static_cast<int>(s.flow)];
-  }
+  if (EqualsIgnoringAsciiCase(property, u"visibility"))
+    return std::u16string(KeywordName(kVisibilityKeywords, s.visibility));
+  if (EqualsIgnoringAsciiCase(property, u"display"))
+    return std::u16string(KeywordName(kDisplayKeywords, s.display));
+  if (EqualsIgnoringAsciiCase(property, u"flow"))
+    return std::u16string(KeywordName(kFlowKeywords, s.flow));
   // The behaviors named, as written; none when the element has none (the form's reset asks).
   if (EqualsIgnoringAsciiCase(property, u"behavior")) {
     if (!s.behaviors || s.behaviors->empty()) return std::nullopt;

@@ -27,6 +27,24 @@ using Color = std::uint32_t;
 inline constexpr Color kTransparent = 0x00000000;
 inline constexpr Color kBlack = 0xFF000000;
 
+// A keyword of a property's value and the value it stands for. Each list sits beside its enum:
+// the first entry naming a value is the name computed values are written back with; later ones
+// are aliases.
+template <typename E>
+struct Keyword {
+  const char16_t* name;
+  E value;
+};
+
+// The name a value is written back with, or empty.
+template <typename E, std::size_t N>
+constexpr std::u16string_view KeywordName(const Keyword<E> (&table)[N], E value) {
+  for (const Keyword<E>& keyword : table) {
+    if (keyword.value == value) return keyword.name;
+  }
+  return {};
+}
+
 enum class Display : std::uint8_t {
   kInline,
   kBlock,
@@ -43,9 +61,36 @@ enum class Display : std::uint8_t {
   kTableColumn,
   kTableCaption,
 };
+inline constexpr Keyword<Display> kDisplayKeywords[] = {
+    {u"inline", Display::kInline},
+    {u"block", Display::kBlock},
+    {u"inline-block", Display::kInlineBlock},
+    {u"none", Display::kNone},
+    {u"list-item", Display::kListItem},
+    {u"table", Display::kTable},
+    {u"inline-table", Display::kInlineTable},
+    {u"table-row", Display::kTableRow},
+    {u"table-cell", Display::kTableCell},
+    {u"table-row-group", Display::kTableRowGroup},
+    {u"table-header-group", Display::kTableHeaderGroup},
+    {u"table-footer-group", Display::kTableFooterGroup},
+    {u"table-column", Display::kTableColumn},
+    {u"table-caption", Display::kTableCaption}};
 enum class Position : std::uint8_t { kStatic, kRelative, kAbsolute, kFixed };
+inline constexpr Keyword<Position> kPositionKeywords[] = {{u"static", Position::kStatic},
+                                                          {u"relative", Position::kRelative},
+                                                          {u"absolute", Position::kAbsolute},
+                                                          {u"fixed", Position::kFixed}};
 enum class Visibility : std::uint8_t { kVisible, kHidden, kCollapse };
+inline constexpr Keyword<Visibility> kVisibilityKeywords[] = {{u"visible", Visibility::kVisible},
+                                                              {u"hidden", Visibility::kHidden},
+                                                              {u"collapse", Visibility::kCollapse}};
 enum class Overflow : std::uint8_t { kVisible, kHidden, kAuto, kScroll };
+inline constexpr Keyword<Overflow> kOverflowKeywords[] = {{u"visible", Overflow::kVisible},
+                                                          {u"hidden", Overflow::kHidden},
+                                                          {u"auto", Overflow::kAuto},
+                                                          {u"scroll", Overflow::kScroll},
+                                                          {u"hidden-scroll", Overflow::kAuto}};
 enum class Flow : std::uint8_t {
   kDefault,
   kVertical,
@@ -54,7 +99,15 @@ enum class Flow : std::uint8_t {
   kVerticalFlow,
   kStack
 };
+inline constexpr Keyword<Flow> kFlowKeywords[] = {{u"default", Flow::kDefault},
+                                                  {u"vertical", Flow::kVertical},
+                                                  {u"horizontal", Flow::kHorizontal},
+                                                  {u"horizontal-flow", Flow::kHorizontalFlow},
+                                                  {u"vertical-flow", Flow::kVerticalFlow},
+                                                  {u"stack", Flow::kStack}};
 enum class BoxSizing : std::uint8_t { kContentBox, kBorderBox };
+inline constexpr Keyword<BoxSizing> kBoxSizingKeywords[] = {
+    {u"content-box", BoxSizing::kContentBox}, {u"border-box", BoxSizing::kBorderBox}};
 enum class BorderStyle : std::uint8_t {
   kNone,
   kSolid,
@@ -65,10 +118,32 @@ enum class BorderStyle : std::uint8_t {
   kOutset,
   kHidden
 };
+inline constexpr Keyword<BorderStyle> kBorderStyleKeywords[] = {
+    {u"none", BorderStyle::kNone},     {u"solid", BorderStyle::kSolid},
+    {u"dotted", BorderStyle::kDotted}, {u"dashed", BorderStyle::kDashed},
+    {u"double", BorderStyle::kDouble}, {u"inset", BorderStyle::kInset},
+    {u"outset", BorderStyle::kOutset}, {u"hidden", BorderStyle::kHidden},
+    {u"groove", BorderStyle::kInset},  {u"ridge", BorderStyle::kOutset}};
 enum class FontStyle : std::uint8_t { kNormal, kItalic };
+inline constexpr Keyword<FontStyle> kFontStyleKeywords[] = {{u"normal", FontStyle::kNormal},
+                                                            {u"italic", FontStyle::kItalic},
+                                                            {u"oblique", FontStyle::kItalic}};
 enum class WhiteSpace : std::uint8_t { kNormal, kNoWrap, kPre, kPreWrap, kPreLine };
+inline constexpr Keyword<WhiteSpace> kWhiteSpaceKeywords[] = {{u"normal", WhiteSpace::kNormal},
+                                                              {u"nowrap", WhiteSpace::kNoWrap},
+                                                              {u"pre", WhiteSpace::kPre},
+                                                              {u"pre-wrap", WhiteSpace::kPreWrap},
+                                                              {u"pre-line", WhiteSpace::kPreLine}};
 enum class TextOverflow : std::uint8_t { kClip, kEllipsis, kPathEllipsis };
+inline constexpr Keyword<TextOverflow> kTextOverflowKeywords[] = {
+    {u"clip", TextOverflow::kClip},
+    {u"ellipsis", TextOverflow::kEllipsis},
+    {u"path-ellipsis", TextOverflow::kPathEllipsis}};
 enum class TextAlign : std::uint8_t { kLeft, kRight, kCenter, kJustify };
+inline constexpr Keyword<TextAlign> kTextAlignKeywords[] = {
+    {u"left", TextAlign::kLeft},     {u"right", TextAlign::kRight},
+    {u"center", TextAlign::kCenter}, {u"justify", TextAlign::kJustify},
+    {u"start", TextAlign::kLeft},    {u"end", TextAlign::kRight}};
 enum class VerticalAlign : std::uint8_t {
   kBaseline,
   kTop,
@@ -79,7 +154,17 @@ enum class VerticalAlign : std::uint8_t {
   kTextTop,
   kTextBottom
 };
+inline constexpr Keyword<VerticalAlign> kVerticalAlignKeywords[] = {
+    {u"baseline", VerticalAlign::kBaseline}, {u"top", VerticalAlign::kTop},
+    {u"middle", VerticalAlign::kMiddle},     {u"bottom", VerticalAlign::kBottom},
+    {u"sub", VerticalAlign::kSub},           {u"super", VerticalAlign::kSuper},
+    {u"text-top", VerticalAlign::kTextTop},  {u"text-bottom", VerticalAlign::kTextBottom}};
 enum class BackgroundRepeat : std::uint8_t { kRepeat, kRepeatX, kRepeatY, kNoRepeat };
+inline constexpr Keyword<BackgroundRepeat> kBackgroundRepeatKeywords[] = {
+    {u"repeat", BackgroundRepeat::kRepeat},
+    {u"repeat-x", BackgroundRepeat::kRepeatX},
+    {u"repeat-y", BackgroundRepeat::kRepeatY},
+    {u"no-repeat", BackgroundRepeat::kNoRepeat}};
 enum class Cursor : std::uint8_t {
   kAuto,
   kDefault,
@@ -95,6 +180,17 @@ enum class Cursor : std::uint8_t {
   kColResize,
   kRowResize
 };
+inline constexpr Keyword<Cursor> kCursorKeywords[] = {
+    {u"auto", Cursor::kAuto},           {u"default", Cursor::kDefault},
+    {u"pointer", Cursor::kPointer},     {u"hand", Cursor::kPointer},
+    {u"text", Cursor::kText},           {u"wait", Cursor::kWait},
+    {u"move", Cursor::kMove},           {u"crosshair", Cursor::kCrosshair},
+    {u"help", Cursor::kHelp},           {u"not-allowed", Cursor::kNotAllowed},
+    {u"no-drop", Cursor::kNotAllowed},  {u"e-resize", Cursor::kEResize},
+    {u"w-resize", Cursor::kEResize},    {u"ew-resize", Cursor::kEResize},
+    {u"n-resize", Cursor::kNResize},    {u"s-resize", Cursor::kNResize},
+    {u"ns-resize", Cursor::kNResize},   {u"col-resize", Cursor::kColResize},
+    {u"row-resize", Cursor::kRowResize}};
 enum Side : std::uint8_t { kTop, kRight, kBottom, kLeft };
 enum Corner : std::uint8_t { kTopLeft, kTopRight, kBottomRight, kBottomLeft };
 

@@ -11,16 +11,11 @@ namespace {
 
 using Type = Token::Type;
 
-struct Keyword {
-  const char16_t* name;
-  std::uint8_t value;
-};
-
 template <typename E, std::size_t N>
-std::optional<E> FindKeyword(const Keyword (&table)[N], const std::vector<Token>& value) {
+std::optional<E> FindKeyword(const Keyword<E> (&table)[N], const std::vector<Token>& value) {
   if (value.size() != 1 || !value[0].Is(Type::kIdent)) return std::nullopt;
-  for (const Keyword& keyword : table) {
-    if (EqualsIgnoringAsciiCase(value[0].text, keyword.name)) return static_cast<E>(keyword.value);
+  for (const Keyword<E>& keyword : table) {
+    if (EqualsIgnoringAsciiCase(value[0].text, keyword.name)) return keyword.value;
   }
   return std::nullopt;
 }
@@ -28,48 +23,6 @@ std::optional<E> FindKeyword(const Keyword (&table)[N], const std::vector<Token>
 bool IsIdent(const Token& token, std::u16string_view name) {
   return token.Is(Type::kIdent) && EqualsIgnoringAsciiCase(token.text, name);
 }
-
-constexpr Keyword kDisplay[] = {{u"inline", 0},
-                                {u"block", 1},
-                                {u"inline-block", 2},
-                                {u"none", 3},
-                                {u"list-item", 4},
-                                {u"table", 5},
-                                {u"inline-table", 6},
-                                {u"table-row", 7},
-                                {u"table-cell", 8},
-                                {u"table-row-group", 9},
-                                {u"table-header-group", 10},
-                                {u"table-footer-group", 11},
-                                {u"table-column", 12},
-                                {u"table-caption", 13}};
-constexpr Keyword kPosition[] = {{u"static", 0}, {u"relative", 1}, {u"absolute", 2}, {u"fixed", 3}};
-constexpr Keyword kVisibility[] = {{u"visible", 0}, {u"hidden", 1}, {u"collapse", 2}};
-constexpr Keyword kOverflow[] = {
-    {u"visible", 0}, {u"hidden", 1}, {u"auto", 2}, {u"scroll", 3}, {u"hidden-scroll", 2}};
-constexpr Keyword kFlow[] = {{u"default", 0},         {u"vertical", 1},      {u"horizontal", 2},
-                             {u"horizontal-flow", 3}, {u"vertical-flow", 4}, {u"stack", 5}};
-constexpr Keyword kBoxSizing[] = {{u"content-box", 0}, {u"border-box", 1}};
-constexpr Keyword kBorderStyle[] = {{u"none", 0},   {u"solid", 1}, {u"dotted", 2}, {u"dashed", 3},
-                                    {u"double", 4}, {u"inset", 5}, {u"outset", 6}, {u"hidden", 7},
-                                    {u"groove", 5}, {u"ridge", 6}};
-constexpr Keyword kFontStyle[] = {{u"normal", 0}, {u"italic", 1}, {u"oblique", 1}};
-constexpr Keyword kWhiteSpace[] = {
-    {u"normal", 0}, {u"nowrap", 1}, {u"pre", 2}, {u"pre-wrap", 3}, {u"pre-line", 4}};
-constexpr Keyword kTextOverflow[] = {{u"clip", 0}, {u"ellipsis", 1}, {u"path-ellipsis", 2}};
-constexpr Keyword kTextAlign[] = {{u"left", 0},    {u"right", 1}, {u"center", 2},
-                                  {u"justify", 3}, {u"start", 0}, {u"end", 1}};
-constexpr Keyword kVerticalAlign[] = {{u"baseline", 0}, {u"top", 1},        {u"middle", 2},
-                                      {u"bottom", 3},   {u"sub", 4},        {u"super", 5},
-                                      {u"text-top", 6}, {u"text-bottom", 7}};
-constexpr Keyword kRepeat[] = {
-    {u"repeat", 0}, {u"repeat-x", 1}, {u"repeat-y", 2}, {u"no-repeat", 3}};
-constexpr Keyword kCursor[] = {
-    {u"auto", 0},       {u"default", 1},     {u"pointer", 2},    {u"hand", 2},
-    {u"text", 3},       {u"wait", 4},        {u"move", 5},       {u"crosshair", 6},
-    {u"help", 7},       {u"not-allowed", 8}, {u"no-drop", 8},    {u"e-resize", 9},
-    {u"w-resize", 9},   {u"ew-resize", 9},   {u"n-resize", 10},  {u"s-resize", 10},
-    {u"ns-resize", 10}, {u"col-resize", 11}, {u"row-resize", 12}};
 
 struct NamedColor {
   const char16_t* name;
@@ -457,10 +410,10 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
   };
   switch (declaration.id) {
     case P::kDisplay:
-      setKeyword(style.display, kDisplay);
+      setKeyword(style.display, kDisplayKeywords);
       break;
     case P::kPosition:
-      setKeyword(style.position, kPosition);
+      setKeyword(style.position, kPositionKeywords);
       break;
     case P::kTop:
     case P::kRight:
@@ -477,16 +430,16 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
       }
       break;
     case P::kVisibility:
-      setKeyword(style.visibility, kVisibility);
+      setKeyword(style.visibility, kVisibilityKeywords);
       break;
     case P::kOverflowX:
-      setKeyword(style.overflowX, kOverflow);
+      setKeyword(style.overflowX, kOverflowKeywords);
       break;
     case P::kOverflowY:
-      setKeyword(style.overflowY, kOverflow);
+      setKeyword(style.overflowY, kOverflowKeywords);
       break;
     case P::kFlow:
-      setKeyword(style.flow, kFlow);
+      setKeyword(style.flow, kFlowKeywords);
       break;
     case P::kWidth:
       setLength(style.width);
@@ -529,7 +482,8 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
     case P::kBorderRightStyle:
     case P::kBorderBottomStyle:
     case P::kBorderLeftStyle:
-      setKeyword(style.border[index - static_cast<int>(P::kBorderTopStyle)].style, kBorderStyle);
+      setKeyword(style.border[index - static_cast<int>(P::kBorderTopStyle)].style,
+                 kBorderStyleKeywords);
       break;
     case P::kBorderTopColor:
     case P::kBorderRightColor:
@@ -551,7 +505,7 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
       setLength(style.radius[index - static_cast<int>(P::kBorderTopLeftRadius)]);
       break;
     case P::kBoxSizing:
-      setKeyword(style.boxSizing, kBoxSizing);
+      setKeyword(style.boxSizing, kBoxSizingKeywords);
       break;
     case P::kFontFamily: {
       std::u16string family = FontFamily(v);
@@ -565,7 +519,7 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
       if (auto weight = FontWeight(v)) style.fontWeight = *weight;
       break;
     case P::kFontStyle:
-      setKeyword(style.fontStyle, kFontStyle);
+      setKeyword(style.fontStyle, kFontStyleKeywords);
       break;
     case P::kColor:
       if (auto color = ParseColor(v)) style.color = *color;
@@ -580,7 +534,7 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
         style.backgroundImage.clear();
       break;
     case P::kBackgroundRepeat:
-      setKeyword(style.backgroundRepeat, kRepeat);
+      setKeyword(style.backgroundRepeat, kBackgroundRepeatKeywords);
       break;
     case P::kBackgroundPositionX:
     case P::kBackgroundPositionY: {
@@ -596,16 +550,16 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
       break;
     }
     case P::kWhiteSpace:
-      setKeyword(style.whiteSpace, kWhiteSpace);
+      setKeyword(style.whiteSpace, kWhiteSpaceKeywords);
       break;
     case P::kTextOverflow:
-      setKeyword(style.textOverflow, kTextOverflow);
+      setKeyword(style.textOverflow, kTextOverflowKeywords);
       break;
     case P::kTextAlign:
-      setKeyword(style.textAlign, kTextAlign);
+      setKeyword(style.textAlign, kTextAlignKeywords);
       break;
     case P::kVerticalAlign:
-      setKeyword(style.verticalAlign, kVerticalAlign);
+      setKeyword(style.verticalAlign, kVerticalAlignKeywords);
       break;
     case P::kLineHeight:
       if (IsKeyword(v, u"normal")) {
@@ -618,7 +572,7 @@ void ApplyDeclaration(const Declaration& declaration, ComputedStyle& style,
       }
       break;
     case P::kCursor:
-      setKeyword(style.cursor, kCursor);
+      setKeyword(style.cursor, kCursorKeywords);
       break;
     case P::kBehavior:
       if (auto behaviors = Behaviors(v)) style.behaviors = std::move(*behaviors);
