@@ -134,7 +134,10 @@ class ColumnOrder {
   // Open addressing on the row's address: the slot holding it, or the empty one where it goes.
   Slot& SlotOf(html::HELEMENT row) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = (reinterpret_cast<std::uintptr_t>(row) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
+    std::size_t i = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(row)) >> 4) *
+            0x9E3779B97F4A7C15ull >>
+        20);
     for (i &= mask; slots_[i].row != nullptr && slots_[i].row != row; i = (i + 1) & mask) {
     }
     return slots_[i];
