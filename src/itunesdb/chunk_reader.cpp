@@ -62,7 +62,7 @@ std::optional<RecordBytes> FileChunkReader::ReadChunk(ChunkContext context) {
   // Tag, header length and, for "mhod", the total length and the type; the size word of other
   // records is read here too but only used from the record.
   unsigned char head[kPhotoNameTypeEnd];
-  const std::size_t peeked = std::min<std::uint64_t>(left, sizeof head);
+  const auto peeked = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof head));
   if (peeked < kMinimumRecordLength || !ReadExactly(head, peeked)) return std::nullopt;
   const std::uint32_t tag = LoadU32Le(head);
   const std::uint32_t headerLength = LoadU32Le(head + kHeaderLengthOffset);
