@@ -77,4 +77,29 @@ std::u16string AsciiToUtf16(std::string_view ascii) {
   return std::u16string(ascii.begin(), ascii.end());
 }
 
+void AppendHtmlEscaped(std::u16string& out, std::u16string_view text, bool quotes) {
+  for (const char16_t unit : text) {
+    switch (unit) {
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        if (quotes) {
+          out += u"&quot;";
+          break;
+        }
+        out += unit;
+        break;
+      default:
+        out += unit;
+    }
+  }
+}
+
 }  // namespace kestrune

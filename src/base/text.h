@@ -48,4 +48,8 @@ bool AnyWord(std::u16string_view list, F&& f) {
 // ASCII text literal as UTF-16 (for messages built from narrow program texts).
 std::u16string AsciiToUtf16(std::string_view ascii);
 
+// Appends `text` with `&`, `<` and `>` written as references, and `"` too when `quotes` (for
+// attribute values), so that it reads back as the same text in HTML.
+void AppendHtmlEscaped(std::u16string& out, std::u16string_view text, bool quotes);
+
 }  // namespace kestrune

@@ -10,27 +10,6 @@ namespace kestrune::view {
 
 namespace {
 
-void AppendEscaped(std::u16string& out, std::u16string_view text) {
-  for (const char16_t unit : text) {
-    switch (unit) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      default:
-        out += unit;
-    }
-  }
-}
-
 const std::u16string& TextKey(const Track& track, int sortColumn) {
   switch (sortColumn) {
     case 3:
@@ -53,7 +32,7 @@ bool TextBefore(const std::u16string& a, const std::u16string& b) { return a < b
 std::u16string EscapeHtml(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  AppendEscaped(out, text);
+  AppendHtmlEscaped(out, text, true);
   return out;
 }
 
@@ -65,15 +44,15 @@ std::u16string TrackRowsHtml(const std::vector<Track>& tracks) {
     html += u"<tr><td>";
     html += FormatDecimal(row);
     html += u"</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">";
-    AppendEscaped(html, track.title);
+    AppendHtmlEscaped(html, track.title, true);
     html += u"</td><td>";
-    AppendEscaped(html, track.lengthText);
+    AppendHtmlEscaped(html, track.lengthText, true);
     html += u"</td><td>";
-    AppendEscaped(html, track.artist);
+    AppendHtmlEscaped(html, track.artist, true);
     html += u"</td><td>";
-    AppendEscaped(html, track.album);
+    AppendHtmlEscaped(html, track.album, true);
     html += u"</td><td>";
-    AppendEscaped(html, track.genre);
+    AppendHtmlEscaped(html, track.genre, true);
     html += u"</td><td/>";
     ++row;
   }

@@ -2,35 +2,11 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "html/parse/html_parser.h"
 
 namespace kestrune::html::parse {
 namespace {
-
-void AppendEscaped(std::u16string_view text, bool attribute, std::u16string& out) {
-  for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        if (attribute) {
-          out += u"&quot;";
-          break;
-        }
-        out.push_back(c);
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-}
 
 void AppendStartTag(const dom::Element& element, std::u16string& out) {
   out.push_back(u'<');
@@ -39,7 +15,7 @@ void AppendStartTag(const dom::Element& element, std::u16string& out) {
     out.push_back(u' ');
     out += dom::NameOf(attribute.name);
     out += u"=\"";
-    AppendEscaped(attribute.value, true, out);
+    AppendHtmlEscaped(out, attribute.value, true);
     out.push_back(u'"');
   }
   out.push_back(u'>');
@@ -63,7 +39,7 @@ void AppendContent(const dom::Element& element, std::u16string& out) {
       if (parent && (parent->tag() == dom::kAtomStyle || parent->tag() == dom::kAtomScript)) {
         out += text;
       } else {
-        AppendEscaped(text, false, out);
+        AppendHtmlEscaped(out, text, false);
       }
       continue;
     }
@@ -103,7 +79,7 @@ std::u16string OuterHtml(const dom::Element& element) {
 
 std::u16string EscapeText(std::u16string_view text) {
   std::u16string out;
-  AppendEscaped(text, false, out);
+  AppendHtmlEscaped(out, text, false);
   return out;
 }
 
