@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/thread_apartment.h"
+
 namespace kestrune::app {
 
 // The export job's display: every call goes to the window on the UI thread.
@@ -82,6 +84,9 @@ bool ExportWorker::Start(bool libraryLoaded, std::vector<Playlist> playlists) {
 }
 
 void ExportWorker::Run(bool libraryLoaded, const std::vector<Playlist>& playlists) {
+  // The desktop library's automation objects are made and released inside this thread's
+  // apartment, which lives as long as the job: declared first, it ends after all of them.
+  const platform::ThreadApartment apartment;
   ExportReport report;
   Display display(*this, report);
   ExportContext context{

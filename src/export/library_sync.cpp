@@ -121,8 +121,10 @@ void LaunchItunes(const LibraryLauncher& launcher) {
   if (!programFiles) return;
   std::u16string candidate = *programFiles + std::u16string(kLibraryExecutable);
   if (!launcher.files.FileExists(PathFromText(candidate))) {
+    // Read access only: nothing is written there, and a user without administrator rights
+    // could not open the machine's key for writing.
     candidate = ReadRegistryString(launcher.settings, platform::RegistryRoot::kLocalMachine,
-                                   kLibraryAppPathsKey, u"", candidate);
+                                   kLibraryAppPathsKey, u"", candidate, /*readOnly=*/true);
   }
   if (launcher.files.FileExists(PathFromText(candidate)))
     launcher.shell.Run(u"\"" + candidate + u"\"");

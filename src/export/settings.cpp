@@ -32,9 +32,10 @@ std::optional<std::u16string> StringFrom(const platform::RegistryValue& value) {
 
 std::u16string ReadRegistryString(platform::SettingsStore& store, platform::RegistryRoot root,
                                   std::u16string_view subkey, std::u16string_view name,
-                                  std::u16string_view defaultText) {
+                                  std::u16string_view defaultText, bool readOnly) {
   try {
-    const std::unique_ptr<platform::SettingsKey> key = store.OpenKey(root, subkey);
+    const std::unique_ptr<platform::SettingsKey> key =
+        readOnly ? store.OpenKeyForReading(root, subkey) : store.OpenKey(root, subkey);
     if (!key) return std::u16string(defaultText);
     const std::optional<platform::RegistryValue> value = key->QueryValue(name);
     if (!value) return std::u16string(defaultText);

@@ -19,10 +19,11 @@ inline constexpr std::u16string_view kBrowseTitle = u"Select a target folder bel
 
 // The stored text of a string value (REG_SZ, or REG_EXPAND_SZ taken unexpanded) up to its first
 // zero unit, or `defaultText` when the key or value is missing, the value has another type, an
-// odd byte count or no terminator. A stored empty string gives empty text. Never fails.
+// odd byte count or no terminator. A stored empty string gives empty text. Never fails. The key
+// is opened for reading and writing, as the program's own is, unless `readOnly`.
 std::u16string ReadRegistryString(platform::SettingsStore& store, platform::RegistryRoot root,
                                   std::u16string_view subkey, std::u16string_view name,
-                                  std::u16string_view defaultText);
+                                  std::u16string_view defaultText, bool readOnly = false);
 
 // The same for a value of the program's own key.
 std::u16string ReadSetting(platform::SettingsStore& store, std::u16string_view name,

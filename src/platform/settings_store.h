@@ -42,6 +42,11 @@ class SettingsStore {
   // The existing key, for reading and writing; empty when it cannot be opened.
   virtual std::unique_ptr<SettingsKey> OpenKey(RegistryRoot root, std::u16string_view subkey) = 0;
 
+  // The existing key, for reading only: a user without administrator rights may read keys under
+  // the machine's root that he cannot open for writing. Writing through it may fail.
+  virtual std::unique_ptr<SettingsKey> OpenKeyForReading(RegistryRoot root,
+                                                         std::u16string_view subkey) = 0;
+
   // The key, made with its missing parents when needed; empty when that fails.
   virtual std::unique_ptr<SettingsKey> CreateKey(RegistryRoot root, std::u16string_view subkey) = 0;
 };

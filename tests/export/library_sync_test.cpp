@@ -180,5 +180,15 @@ TEST_F(LaunchTest, FallsBackToTheAppPathsEntryAndRunsNothingThatIsNotThere) {
   EXPECT_EQ(shell_.runs.size(), 1u);
 }
 
+TEST_F(LaunchTest, TheAppPathsEntryIsReadWithoutAdministratorRights) {
+  const std::u16string elsewhere = TextFromPath(folder_ / "elsewhere.exe");
+  test::WriteBytes(PathFromText(elsewhere), {1});
+  settings_.SetValue(platform::RegistryRoot::kLocalMachine, kLibraryAppPathsKey, u"",
+                     {platform::kRegSz, platform::StringValueBytes(elsewhere)});
+  settings_.machineKeysReadOnly = true;
+  LaunchItunes(launcher_);
+  EXPECT_THAT(shell_.runs, ElementsAre(u"\"" + elsewhere + u"\""));
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -43,6 +43,12 @@ MemorySettingsStore::KeyId MemorySettingsStore::IdOf(RegistryRoot root,
 
 std::unique_ptr<SettingsKey> MemorySettingsStore::OpenKey(RegistryRoot root,
                                                           std::u16string_view subkey) {
+  if (machineKeysReadOnly && root == RegistryRoot::kLocalMachine) return nullptr;
+  return OpenKeyForReading(root, subkey);
+}
+
+std::unique_ptr<SettingsKey> MemorySettingsStore::OpenKeyForReading(RegistryRoot root,
+                                                                    std::u16string_view subkey) {
   const KeyId id = IdOf(root, subkey);
   if (!keys_.contains(id)) return nullptr;
   return std::make_unique<MemoryKey>(*this, id);
@@ -50,6 +56,7 @@ std::unique_ptr<SettingsKey> MemorySettingsStore::OpenKey(RegistryRoot root,
 
 std::unique_ptr<SettingsKey> MemorySettingsStore::CreateKey(RegistryRoot root,
                                                             std::u16string_view subkey) {
+  if (machineKeysReadOnly && root == RegistryRoot::kLocalMachine) return nullptr;
   const KeyId id = IdOf(root, subkey);
   if (!keys_.contains(id)) {
     if (refuseCreate) return nullptr;

@@ -12,6 +12,8 @@ namespace kestrune::platform {
 class MemorySettingsStore : public SettingsStore {
  public:
   std::unique_ptr<SettingsKey> OpenKey(RegistryRoot root, std::u16string_view subkey) override;
+  std::unique_ptr<SettingsKey> OpenKeyForReading(RegistryRoot root,
+                                                 std::u16string_view subkey) override;
   std::unique_ptr<SettingsKey> CreateKey(RegistryRoot root, std::u16string_view subkey) override;
 
   void SetValue(RegistryRoot root, std::u16string_view subkey, std::u16string_view name,
@@ -22,6 +24,9 @@ class MemorySettingsStore : public SettingsStore {
 
   // When set, no key can be created (a locked-down registry).
   bool refuseCreate = false;
+  // When set, keys under the machine's root open for reading only, as for a user without
+  // administrator rights: opening them for writing or creating them fails.
+  bool machineKeysReadOnly = false;
 
  private:
   friend class MemoryKey;

@@ -17,6 +17,11 @@ class KeyFileStore : public SettingsStore {
   explicit KeyFileStore(std::filesystem::path file);
 
   std::unique_ptr<SettingsKey> OpenKey(RegistryRoot root, std::u16string_view subkey) override;
+  // The key file is the user's own: every key he can read he can write.
+  std::unique_ptr<SettingsKey> OpenKeyForReading(RegistryRoot root,
+                                                 std::u16string_view subkey) override {
+    return OpenKey(root, subkey);
+  }
   std::unique_ptr<SettingsKey> CreateKey(RegistryRoot root, std::u16string_view subkey) override;
 
   const std::filesystem::path& file() const { return file_; }

@@ -45,6 +45,13 @@ class RegistryStore : public SettingsStore {
     return std::make_unique<RegistrySettingsKey>(std::move(key));
   }
 
+  std::unique_ptr<SettingsKey> OpenKeyForReading(RegistryRoot root,
+                                                 std::u16string_view subkey) override {
+    RegistryKey key;
+    if (key.Open(RootKey(root), Wide(subkey).c_str(), KEY_READ) != ERROR_SUCCESS) return nullptr;
+    return std::make_unique<RegistrySettingsKey>(std::move(key));
+  }
+
   std::unique_ptr<SettingsKey> CreateKey(RegistryRoot root, std::u16string_view subkey) override {
     RegistryKey key;
     if (key.Create(RootKey(root), Wide(subkey).c_str(), kAccess) != ERROR_SUCCESS) return nullptr;
