@@ -26,6 +26,7 @@ struct PlaylistData {
 struct Library {
   RecordingLibraryScript script;
   CallRecord record;
+  CallAnnouncement announce;
   std::vector<std::shared_ptr<PlaylistData>> playlists;
   int statuses = 0;
   int trackCollections = 0;
@@ -210,6 +211,7 @@ class RecordingObject : public IDispatch {
       call.answer =
           "refused: called as " + std::string(flags & DISPATCH_METHOD ? "a method" : "no get");
     } else {
+      Announce(label_ + "." + EncodeUtf8(Text(member.name)));
       answer = Answer(member.name, call);
     }
     VariantClear(&unused);
@@ -223,6 +225,12 @@ class RecordingObject : public IDispatch {
   const std::shared_ptr<Library>& shared() { return library_; }
 
  private:
+  void Announce(const std::string& call) {
+    if (!library_->announce) return;
+    for (const std::string& announced : library_->script.announcedCalls) {
+      if (call.rfind(announced, 0) == 0) return library_->announce(call);
+    }
+  }
   void Record(const std::string& line) {
     if (library_->record) library_->record(line);
   }
@@ -426,11 +434,12 @@ class Application final : public RecordingObject {
 }  // namespace
 
 platform::ComRef<IDispatch> MakeRecordingApplication(RecordingLibraryScript script,
-                                                     CallRecord record) {
+                                                     CallRecord record, CallAnnouncement announce) {
   auto library = std::make_shared<Library>();
   for (const auto& playlist : script.playlists) library->AddPlaylist(playlist);
   library->script = std::move(script);
   library->record = std::move(record);
+  library->announce = std::move(announce);
   return Make<Application>(std::move(library));
 }
 

@@ -34,15 +34,20 @@ struct RecordingLibraryScript {
   // Adding a file whose path ends with one of these fails with an exception the object
   // describes (DISP_E_EXCEPTION and its EXCEPINFO strings).
   std::vector<std::u16string> refusedSuffixes;
+  // Calls (`Object.Member`) starting with one of these are announced before they are answered.
+  std::vector<std::string> announcedCalls;
 
   // One item a line, UTF-8, words split by single spaces, the last one running to the line's
-  // end:  busy N | playlist KIND SMART(0|1) NAME | relocate SUFFIX LOCATION | refuse SUFFIX.
+  // end:  busy N | playlist KIND SMART(0|1) NAME | relocate SUFFIX LOCATION | refuse SUFFIX |
+  // announce CALL.
   // Empty lines and lines starting with # are passed over; false for any other line.
   bool Parse(std::string_view text);
 };
 
 // Receives every call the objects answer, as one line without its end.
 using CallRecord = std::function<void(const std::string& line)>;
+// Told of an announced call (`Object.Member`) before it is answered.
+using CallAnnouncement = std::function<void(const std::string& call)>;
 
 // The application object of a desktop media library, reached through IDispatch alone as the
 // real one is by late binding: LibraryPlaylist, LibrarySource and CreatePlaylist, and behind
@@ -53,7 +58,8 @@ using CallRecord = std::function<void(const std::string& line)>;
 // `OperationStatus3`); a call of the wrong kind (a property called as a method) or with wrong
 // arguments is refused and recorded too.
 platform::ComRef<IDispatch> MakeRecordingApplication(RecordingLibraryScript script,
-                                                     CallRecord record);
+                                                     CallRecord record,
+                                                     CallAnnouncement announce = {});
 
 // The recording objects alive in this process: 0 once every reference has been released.
 long LiveRecordingObjects();

@@ -39,6 +39,12 @@ bool ParseLine(std::string_view line, RecordingLibraryScript& script) {
     script.relocations.push_back({DecodeUtf8(suffix), DecodeUtf8(location)});
     return true;
   }
+  if (item == "announce") {
+    const std::string_view call = Word(line, true);
+    if (call.empty()) return false;
+    script.announcedCalls.emplace_back(call);
+    return true;
+  }
   if (item == "refuse") {
     const std::string_view suffix = Word(line, true);
     if (suffix.empty()) return false;

@@ -1,7 +1,10 @@
 // An in-process COM server for the recording library: registered (regsvr32) under the desktop
 // library's program id, it answers as `MakeRecordingApplication` does. The folder named by the
 // environment variable KESTRUNE_RECORDING_LIBRARY holds its script (script.txt, optional) and
-// receives its record (calls.txt, one line a call, appended).
+// receives its record (calls.txt, one line a call, appended). Before an announced call is
+// answered, the program's window (class "Kestrune") is asked to write its document to the file
+// that KESTRUNE_DUMP_FILE names, which is kept as dump-N.json beside the record, and the line
+// "N CALL" is appended to announced.txt: what the window showed while the call was made.
 #include <windows.h>
 // After windows.h, whose types they need.
 #include <objbase.h>
@@ -36,6 +39,32 @@ std::filesystem::path Folder() {
   return std::filesystem::path(folder);
 }
 
+std::filesystem::path DumpFile() {
+  wchar_t file[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"KESTRUNE_DUMP_FILE", file, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::filesystem::path(file);
+}
+
+// The window writes its document on the UI thread while the caller (the export's worker)
+// waits here, between two of its own steps.
+void DumpWindow(const std::filesystem::path& folder, const std::string& call) {
+  static int dumps = 0;
+  const int number = ++dumps;
+  const HWND window = FindWindowW(L"Kestrune", nullptr);
+  const UINT request = RegisterWindowMessageW(L"KestruneDumpDocument");
+  DWORD_PTR answer = 0;
+  const std::filesystem::path dump = DumpFile();
+  std::error_code error;
+  if (window != nullptr && !dump.empty() &&
+      SendMessageTimeoutW(window, request, 0, 0, SMTO_NORMAL, 10000, &answer) != 0) {
+    std::filesystem::copy_file(dump, folder / ("dump-" + std::to_string(number) + ".json"),
+                               std::filesystem::copy_options::overwrite_existing, error);
+  }
+  std::ofstream out(folder / "announced.txt", std::ios::binary | std::ios::app);
+  out << number << ' ' << call << '\n';
+}
+
 RecordingLibraryScript ReadScript(const std::filesystem::path& folder) {
   RecordingLibraryScript script;
   std::ifstream in(folder / "script.txt", std::ios::binary);
@@ -68,10 +97,12 @@ class ClassFactory final : public IClassFactory {
     const std::filesystem::path folder = Folder();
     const std::filesystem::path record = folder / "calls.txt";
     auto application = kestrune::test::MakeRecordingApplication(
-        ReadScript(folder), [record](const std::string& line) {
+        ReadScript(folder),
+        [record](const std::string& line) {
           std::ofstream out(record, std::ios::binary | std::ios::app);
           out << line << '\n';
-        });
+        },
+        [folder](const std::string& call) { DumpWindow(folder, call); });
     return application->QueryInterface(iid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
