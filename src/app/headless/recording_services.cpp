@@ -1,29 +1,8 @@
 #include "app/headless/recording_services.h"
 
-#include <cstdio>
-
 #include "base/utf.h"
 
 namespace kestrune::app::headless {
-
-std::string JsonString(std::u16string_view text) {
-  const std::string utf8 = EncodeUtf8(text);
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 void RecordingServices::Record(std::string line) {
   if (log_ != nullptr) *log_ << line << '\n' << std::flush;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/document_dump.h"
 #include "app/window_services.h"
 
 namespace kestrune::app::headless {
@@ -42,7 +43,6 @@ class RecordingServices final : public WindowServices {
   int minimized_ = 0;
 };
 
-// A JSON string literal (quotes included) of UTF-16 text.
-std::string JsonString(std::u16string_view text);
+using app::JsonString;
 
 }  // namespace kestrune::app::headless

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app_window.h"
-#include "app/headless/document_dump.h"
+#include "app/document_dump.h"
 #include "app/linux/busy_cursor.h"
 #include "app/linux/gtk_window_host.h"
 #include "app/linux/gtk_window_services.h"
@@ -52,7 +52,7 @@ void InstallDumpHook(DumpHook& hook) {
         const auto& self = *static_cast<DumpHook*>(data);
         std::filesystem::path partial = self.file;
         partial += ".partial";
-        if (kestrune::app::headless::WriteDocumentDump(self.app->root().get(), partial)) {
+        if (kestrune::app::WriteDocumentDump(self.app->root().get(), partial)) {
           std::error_code error;
           std::filesystem::rename(partial, self.file, error);
         }
