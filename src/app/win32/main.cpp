@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "app/app_window.h"
+#include "app/document_dump.h"
 #include "app/win32/busy_cursor.h"
 #include "app/win32/win32_window_host.h"
 #include "app/win32/win32_window_services.h"
-#include "base/paths.h"
 #include "platform/clock.h"
-#include "platform/folder_library.h"
+#include "platform/com_media_library.h"
 #include "platform/folder_picker.h"
 #include "platform/system.h"
 #include "ui/main_window.h"
@@ -51,18 +51,42 @@ struct Program {
   std::unique_ptr<kestrune::platform::FolderPicker> picker =
       kestrune::platform::MakeSystemFolderPicker();
   std::unique_ptr<kestrune::platform::Files> files = kestrune::platform::MakeSystemFiles();
-  std::unique_ptr<kestrune::platform::FolderLibrary> library;
+  std::unique_ptr<kestrune::platform::MediaLibraryAutomation> library =
+      kestrune::platform::MakeComMediaLibrary();
+  std::unique_ptr<kestrune::LibraryLauncher> launcher;
   std::unique_ptr<kestrune::app::ExportPlatform> exporting;
   std::unique_ptr<Win32WindowHost> host;
   std::unique_ptr<Win32WindowServices> services;
   std::unique_ptr<AppWindow> app;
 };
 
+// For tests that drive the window from outside: the registered message "KestruneDumpDocument"
+// writes the document, as kestrune-headless dumps it, to the file KESTRUNE_DUMP_FILE names,
+// between two messages of the UI thread, renamed into place so a reader never sees half of it.
+UINT DumpRequest() {
+  static const UINT request = RegisterWindowMessageW(L"KestruneDumpDocument");
+  return request;
+}
+
+void DumpDocument(HWND window) {
+  wchar_t file[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"KESTRUNE_DUMP_FILE", file, MAX_PATH);
+  auto* app = reinterpret_cast<AppWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (length == 0 || length >= MAX_PATH || app == nullptr) return;
+  const std::wstring partial = std::wstring(file) + L".partial";
+  if (kestrune::app::WriteDocumentDump(app->root().get(), partial))
+    MoveFileExW(partial.c_str(), file, MOVEFILE_REPLACE_EXISTING);
+}
+
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   BOOL handled = FALSE;
   const LRESULT result =
       kestrune::app::win32::HTMLayoutProcND(window, message, wParam, lParam, &handled);
   if (handled) return result;
+  if (message == DumpRequest() && message != 0) {
+    DumpDocument(window);
+    return 1;
+  }
   switch (message) {
     case WM_DESTROY: {
       // The options are saved now; the window object itself goes once the loop has ended, since
@@ -136,13 +160,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (!RegisterWindowClass(instance)) return 0;
 
   Program program;
-  // No desktop library is automated yet: the copies' playlists go to the music folder.
-  const auto music =
-      program.shell->SpecialFolderPath(kestrune::platform::SpecialFolder::kMusic).value_or(u".");
-  program.library = std::make_unique<kestrune::platform::FolderLibrary>(
-      kestrune::PathFromText(music) / "Playlists");
+  // The desktop library through its COM automation, its program started first when found.
+  program.launcher = std::make_unique<kestrune::LibraryLauncher>(
+      kestrune::LibraryLauncher{*program.shell, *program.settings, *program.files});
   program.exporting = std::make_unique<kestrune::app::ExportPlatform>(kestrune::app::ExportPlatform{
-      *program.files, *program.library, kestrune::platform::SystemClock(), nullptr});
+      *program.files, *program.library, kestrune::platform::SystemClock(), program.launcher.get()});
 
   if (!CreateMainWindow(program, instance, showCommand)) return 0;
   InitCommonControls();
