@@ -62,5 +62,20 @@ TEST_F(RegistryStoreTest, QueriesValuesOfAnyTypeAndLengthWhole) {
   EXPECT_FALSE(key->QueryValue(u"Missing"));
 }
 
+TEST_F(RegistryStoreTest, AKeyOpenedForReadingReadsButCannotWrite) {
+  const wchar_t text[] = L"C:\\Program Files\\iTunes\\iTunes.exe";
+  SetRaw(L"", REG_SZ, text, sizeof text);
+  auto key = store_->OpenKeyForReading(RegistryRoot::kCurrentUser, Subkey());
+  ASSERT_NE(key, nullptr);
+  const auto value = key->QueryValue(u"");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->data.size(), sizeof text);
+  // Only read access was asked for, so the registry refuses a write through this key.
+  EXPECT_FALSE(key->SetString(u"Written", u"x"));
+  EXPECT_TRUE(store_->OpenKey(RegistryRoot::kCurrentUser, Subkey())->SetString(u"Written", u"x"));
+  EXPECT_EQ(store_->OpenKeyForReading(RegistryRoot::kCurrentUser, Subkey() + u"\\Missing"),
+            nullptr);
+}
+
 }  // namespace
 }  // namespace kestrune::platform
