@@ -8,8 +8,6 @@
 
 #include "platform/win32/dispatch_object.h"
 
-extern "C" void WINAPI SetOaNoCache();
-
 namespace kestrune::platform {
 namespace {
 
@@ -267,7 +265,13 @@ TEST_F(DispatchObjectTest, FailedCallsGiveNothing) {
 }
 
 TEST_F(DispatchObjectTest, EveryStringMadeOrGivenIsFreed) {
-  SetOaNoCache();  // freed strings go back to the task allocator at once
+  // Freed strings go back to the task allocator at once. Looked up, since the import libraries
+  // of the two targets do not agree on its name.
+  using NoCache = void(WINAPI*)();
+  const auto setOaNoCache = reinterpret_cast<NoCache>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"oleaut32.dll"), "SetOaNoCache")));
+  ASSERT_NE(setOaNoCache, nullptr);
+  setOaNoCache();
   // The probe keeps its own copy of the answer: made before the counting starts.
   probe_.AnswerText(L"Name", L"A name long enough to need a block of its own");
   static AllocationCounter counter;  // outlives a spy left registered by a failure

@@ -10,6 +10,7 @@ line, and the progress lines are the texts the window is known to show.
 import hashlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -24,6 +25,24 @@ MISSING_TEXT = ("Failed to sync music/video/playlist back to iTunes.\r\n"
                 "Please make sure you have iTunes installed on your computer!")
 MISSING_TITLE = "iTunes not found!"
 TRACKS = ["Alpha", "Bravo", "Charlie", "Delta", "Echo"]  # ids 1 to 5
+PROGRAM_FILES_PROGRAM = r"C:\Program Files\iTunes\iTunes.exe"
+APP_PATHS_PROGRAM = r"C:\kestrune-sync-program\iTunes.exe"
+APP_PATHS = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\iTunes.exe"
+
+
+def place_program(windows, prefix, path):
+    """Puts the library program's stand-in at the Windows path."""
+    target = os.path.join(prefix, "drive_c", *path[3:].split("\\"))
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copy(os.path.join(windows, "tests/recording_library/library_program.exe"), target)
+
+
+def launches(work):
+    path = os.path.join(work, "launched.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
 
 
 def digest(path):
@@ -128,6 +147,7 @@ def export_through_window(window):
 def with_library(windows, work, prefix, server):
     subprocess.run(["wine", "regsvr32", "/s", server], check=True, capture_output=True)
     reg_set("OuputPath", FIRST)
+    place_program(windows, prefix, PROGRAM_FILES_PROGRAM)
     window = Window(windows, work)
     try:
         export_through_window(window)
@@ -168,6 +188,8 @@ def with_library(windows, work, prefix, server):
               "the progress lines read from the document at each step: %s" %
               [t[1][0] for t in titles])
         check(window.messages() == [], "no message was shown")
+        check(wait_for(lambda: launches(work), 10) == ['"%s"' % PROGRAM_FILES_PROGRAM],
+              "the library's program below Program Files was started once, quoted (%s)" % launches(work))
         window.click("Finish")
         window.click("ToolbarExit")
         check(window.program.exit_code() == 0, "Kestrune.exe ends with exit code 0")
@@ -178,6 +200,13 @@ def with_library(windows, work, prefix, server):
 def without_library(windows, work, prefix, server):
     subprocess.run(["wine", "regsvr32", "/s", "/u", server], check=True, capture_output=True)
     reg_set("OuputPath", SECOND)
+    # The program is found through its App Paths entry this time.
+    shutil.rmtree(os.path.join(prefix, "drive_c", "Program Files", "iTunes"))
+    place_program(windows, prefix, APP_PATHS_PROGRAM)
+    subprocess.run(["wine", "reg", "add", APP_PATHS, "/ve", "/t", "REG_SZ", "/d", APP_PATHS_PROGRAM,
+                    "/f"], check=True, capture_output=True)
+    if os.path.exists(os.path.join(work, "launched.txt")):
+        os.remove(os.path.join(work, "launched.txt"))
     window = Window(windows, work)
     try:
         export_through_window(window)
@@ -192,6 +221,8 @@ def without_library(windows, work, prefix, server):
               "the export still reaches Finished 5 of 5...... / Done!")
         time.sleep(1)
         check(window.messages() == [], "no second message follows")
+        check(launches(work) == ['"%s"' % APP_PATHS_PROGRAM],
+              "the program its App Paths entry names was started once, quoted (%s)" % launches(work))
         folder = os.path.join(prefix, "drive_c", SECOND[3:])
         check(sorted(os.listdir(folder)) == sorted(t + ".wav" for t in TRACKS),
               "the five copies are in place (%s)" % sorted(os.listdir(folder)))

@@ -12,11 +12,14 @@ source "$here/../../scripts/wine-env.sh"
 work=$(mktemp -d)
 key='HKCU\Software\Kestrune'
 server=$(winepath -w "$windows/tests/recording_library/recording_library.dll")
+app_paths='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\iTunes.exe'
 cleanup() {
   wine regsvr32 /s /u "$server" >/dev/null 2>&1 || true
+  wine reg delete "$app_paths" /f >/dev/null 2>&1 || true
   wine reg delete "$key" /f >/dev/null 2>&1 || true
   wine_unmap_drive e
-  rm -rf "$work" "$WINEPREFIX/drive_c/kestrune-sync-export" "$WINEPREFIX/drive_c/kestrune-sync-alone"
+  rm -rf "$work" "$WINEPREFIX/drive_c/kestrune-sync-export" "$WINEPREFIX/drive_c/kestrune-sync-alone" \
+    "$WINEPREFIX/drive_c/Program Files/iTunes" "$WINEPREFIX/drive_c/kestrune-sync-program"
 }
 trap cleanup EXIT
 
@@ -51,5 +54,6 @@ SCRIPT
 
 KESTRUNE_RECORDING_LIBRARY=$(winepath -w "$work/library")
 KESTRUNE_DUMP_FILE=$(winepath -w "$work/document.json")
-export KESTRUNE_RECORDING_LIBRARY KESTRUNE_DUMP_FILE
+KESTRUNE_LAUNCH_TRACE=$(winepath -w "$work/launched.txt")
+export KESTRUNE_RECORDING_LIBRARY KESTRUNE_DUMP_FILE KESTRUNE_LAUNCH_TRACE
 python3 "$here/kestrune_library_sync.py" "$windows" "$work" "$WINEPREFIX" "$server"

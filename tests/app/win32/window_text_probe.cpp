@@ -40,17 +40,18 @@ std::wstring TextOf(HWND window) {
   return text.data();
 }
 
+// A function of its own: a lambda has no stdcall conversion on i686.
+BOOL CALLBACK CollectMessageBox(HWND window, LPARAM list) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (IsWindowVisible(window) && std::wstring(name) == kDialogClass)
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> MessageBoxes() {
   std::vector<HWND> found;
-  EnumWindows(
-      [](HWND window, LPARAM list) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (IsWindowVisible(window) && std::wstring(name) == kDialogClass)
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(CollectMessageBox, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
