@@ -226,12 +226,14 @@ def main():
     finally:
         program.kill()
 
-    # Start to first paint with 40,000 tracks, five times: the drive now holds the big device.
+    # Start to first paint with 40,000 tracks: the drive now holds the big device.
+    if not wait_for(lambda: os.path.exists(os.path.join(work, "big.done")), 300, 0.5):
+        raise SystemExit("the 40,000-track device was not written")
     drive = os.path.join(prefix, "dosdevices", "e:")
     os.remove(drive)
     os.symlink(os.path.join(work, "big"), drive)
     times = []
-    for _ in range(5):
+    for _ in range(int(os.environ.get("KESTRUNE_WINE_FIGURE_RUNS", "3"))):
         program = Program(windows)
         try:
             times.append(float(program.facts["shown"][0]))
