@@ -18,10 +18,12 @@ WINDOW = (900, 623)
 EXPORT = r"C:\kestrune-window-export"
 KEY = r"HKCU\Software\Kestrune"
 failures = []
+STARTED = time.monotonic()
 
 
 def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    print(("ok   " if condition else "FAIL ") + what + "  [%.1f s]" % (time.monotonic() - STARTED),
+          flush=True)
     if not condition:
         failures.append(what)
     return condition
@@ -42,9 +44,14 @@ def xdo(*args):
                           text=True).stdout
 
 
-def reg_set(name, value):
-    subprocess.run(["wine", "reg", "add", KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
-                   check=True, capture_output=True)
+def reg_set(work, values):
+    """Sets the values under the key with one start of regedit."""
+    path = os.path.join(work, "options.reg")
+    with open(path, "w", encoding="utf-16", newline="\r\n") as f:
+        f.write("Windows Registry Editor Version 5.00\n\n[%s]\n" % KEY.replace("HKCU", "HKEY_CURRENT_USER"))
+        for name, value in values:
+            f.write('"%s"="%s"\n' % (name, value.replace("\\", "\\\\")))
+    subprocess.run(["wine", "regedit", "/S", path], check=True, capture_output=True)
 
 
 def reg_values():
@@ -125,8 +132,9 @@ def main():
 
     def click(element_id, origin):
         x, y = centre(element_id, origin)
-        xdo("mousemove", "--sync", str(x), str(y))
-        xdo("click", "1")
+        # Without --sync, which waits for ever when the pointer is already there; the server
+        # keeps the move before the click.
+        xdo("mousemove", str(x), str(y), "click", "1")
 
     def shot(name):
         path = os.path.join(windows, name)
@@ -146,9 +154,8 @@ def main():
                              capture_output=True, check=True).stdout
         return hashlib.sha256(out).hexdigest()
 
-    for name, value in (("OuputPath", EXPORT), ("Organized", "false"), ("AddToItunes", "false"),
-                        ("OpenTarget", "false")):
-        reg_set(name, value)
+    reg_set(work, (("OuputPath", EXPORT), ("Organized", "false"), ("AddToItunes", "false"),
+                   ("OpenTarget", "false")))
 
     program = Program(windows)
     try:
@@ -226,12 +233,14 @@ def main():
     finally:
         program.kill()
 
-    # Start to first paint with 40,000 tracks, five times: the drive now holds the big device.
+    # Start to first paint with 40,000 tracks: the drive now holds the big device.
+    if not wait_for(lambda: os.path.exists(os.path.join(work, "big.done")), 300, 0.5):
+        raise SystemExit("the 40,000-track device was not written")
     drive = os.path.join(prefix, "dosdevices", "e:")
     os.remove(drive)
     os.symlink(os.path.join(work, "big"), drive)
     times = []
-    for _ in range(5):
+    for _ in range(int(os.environ.get("KESTRUNE_WINE_FIGURE_RUNS", "3"))):
         program = Program(windows)
         try:
             times.append(float(program.facts["shown"][0]))

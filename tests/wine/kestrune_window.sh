@@ -2,7 +2,8 @@
 # The real Kestrune.exe under Wine on a virtual desktop of 1920 x 1080, driven with xdotool: its
 # place, size and rounded region, a drag on the top band, an export of a device on a removable
 # drive into the folder the registry names, the options written at close, a screenshot, and the
-# time from start to the first paint with a 40,000-track device (median of five starts).
+# time from start to the first paint with a 40,000-track device (the median of
+# $KESTRUNE_WINE_FIGURE_RUNS starts, 3 unless given).
 # Usage: kestrune_window.sh NATIVE_BUILD_DIR WIN64_BUILD_DIR
 set -euo pipefail
 native=$1 windows=$2
@@ -28,7 +29,9 @@ cleanup() {
 trap cleanup EXIT
 
 "$native/tools/mkipod/mkipod" --demo "$work/device" >/dev/null
-"$native/tools/mkipod/mkipod" --tracks 40000 --playlists 5 --no-media "$work/big" >/dev/null
+# The big device is written while the first part runs.
+("$native/tools/mkipod/mkipod" --tracks 40000 --playlists 5 --no-media "$work/big" >/dev/null &&
+  touch "$work/big.done") &
 # Where the page's elements are, from the same pages laid out by the headless window.
 printf 'dump %s\n' "$work/layout.json" |
   ASAN_OPTIONS=detect_leaks=0 "$native/src/app/kestrune-headless" --device "$work/device"
