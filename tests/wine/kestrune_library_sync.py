@@ -146,7 +146,7 @@ def export_through_window(window):
 
 def with_library(windows, work, prefix, server):
     subprocess.run(["wine", "regsvr32", "/s", server], check=True, capture_output=True)
-    reg_set("OuputPath", FIRST)
+    reg_set(work, [("OuputPath", FIRST)])
     place_program(windows, prefix, PROGRAM_FILES_PROGRAM)
     window = Window(windows, work)
     try:
@@ -199,7 +199,7 @@ def with_library(windows, work, prefix, server):
 
 def without_library(windows, work, prefix, server):
     subprocess.run(["wine", "regsvr32", "/s", "/u", server], check=True, capture_output=True)
-    reg_set("OuputPath", SECOND)
+    reg_set(work, [("OuputPath", SECOND)])
     # The program is found through its App Paths entry this time.
     shutil.rmtree(os.path.join(prefix, "drive_c", "Program Files", "iTunes"))
     place_program(windows, prefix, APP_PATHS_PROGRAM)
@@ -235,8 +235,7 @@ def without_library(windows, work, prefix, server):
 
 def main():
     windows, work, prefix, server = sys.argv[1:5]
-    for name, value in (("Organized", "false"), ("AddToItunes", "true"), ("OpenTarget", "false")):
-        reg_set(name, value)
+    reg_set(work, [("Organized", "false"), ("AddToItunes", "true"), ("OpenTarget", "false")])
     with_library(windows, work, prefix, server)
     without_library(windows, work, prefix, server)
     if failures:
