@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -153,6 +154,25 @@ TEST_F(ComLibrarySyncTest, AFileTheLibraryRefusesIsPassedOverAndTheNextAdded) {
   EXPECT_EQ(copied_[1], u"C:\\out\\one.mp3");
   EXPECT_EQ(copied_[2], u"D:\\Library\\Two.mp3");
   EXPECT_EQ(display_.CallsStartingWith("progress Adding").size(), 3u);
+  EXPECT_EQ(test::LiveRecordingObjects(), 0);
+}
+
+TEST_F(ComLibrarySyncTest, AnOperationStillBusyAfterAMinuteIsPassedOver) {
+  test::RecordingLibraryScript script = Script();
+  script.busyReads = 1000000;
+  InProcessAutomation automation(script);
+  platform::FakeClock clock;
+  SyncToItunes(copied_, playlists_, display_, LibrarySyncContext{automation, clock, nullptr});
+  // A read at once, then one after each of the 6,000 pauses of 10 ms.
+  const auto reads = std::count(automation.record.begin(), automation.record.end(),
+                                "OperationStatus1.InProgress -> true");
+  EXPECT_EQ(reads, 6001);
+  EXPECT_EQ(clock.pauses, 3 * 6000);
+  EXPECT_EQ(
+      std::count_if(automation.record.begin(), automation.record.end(),
+                    [](const std::string& line) { return line.find(".Tracks") != line.npos; }),
+      0);
+  EXPECT_EQ(copied_[2], u"C:\\out\\two.mp3");
   EXPECT_EQ(test::LiveRecordingObjects(), 0);
 }
 
