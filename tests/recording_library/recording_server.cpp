@@ -95,6 +95,11 @@ class ClassFactory final : public IClassFactory {
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
     const std::filesystem::path folder = Folder();
+    // Without its folder the library answers as scripted by default and writes nothing.
+    if (folder.empty()) {
+      auto application = kestrune::test::MakeRecordingApplication({}, {});
+      return application->QueryInterface(iid, object);
+    }
     const std::filesystem::path record = folder / "calls.txt";
     auto application = kestrune::test::MakeRecordingApplication(
         ReadScript(folder),
