@@ -27,6 +27,14 @@ struct SeenBox {
   bool hasOk = false;
 };
 
+// Sets the bool `into` points at when the child is a static control showing an icon.
+BOOL CALLBACK FindIcon(HWND child, LPARAM into) {
+  if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+      SendMessageW(child, STM_GETICON, 0, 0) != 0)
+    *reinterpret_cast<bool*>(into) = true;
+  return TRUE;
+}
+
 class WindowServicesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -60,15 +68,7 @@ TEST_F(WindowServicesTest, AMessageBoxIsOwnedByTheWindowWithItsTextIconAndOk) {
     // The box's text is the static control 0xFFFF; its icon a static control showing one.
     GetDlgItemTextW(box, 0xFFFF, text, 256);
     seen.text = text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM into) {
-          if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-              SendMessageW(child, STM_GETICON, 0, 0) != 0)
-            *reinterpret_cast<bool*>(into) = true;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&seen.hasIcon));
+    EnumChildWindows(box, &FindIcon, reinterpret_cast<LPARAM>(&seen.hasIcon));
     seen.hasOk = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr;
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     answered = true;
