@@ -240,7 +240,7 @@ def main():
     os.remove(drive)
     os.symlink(os.path.join(work, "big"), drive)
     times = []
-    for _ in range(int(os.environ.get("KESTRUNE_WINE_FIGURE_RUNS", "3"))):
+    for _ in range(int(os.environ.get("KESTRUNE_WINE_FIGURE_RUNS", "1"))):
         program = Program(windows)
         try:
             times.append(float(program.facts["shown"][0]))

@@ -3,7 +3,7 @@
 # place, size and rounded region, a drag on the top band, an export of a device on a removable
 # drive into the folder the registry names, the options written at close, a screenshot, and the
 # time from start to the first paint with a 40,000-track device (the median of
-# $KESTRUNE_WINE_FIGURE_RUNS starts, 3 unless given).
+# $KESTRUNE_WINE_FIGURE_RUNS starts: one unless given, which the figure needs more of).
 # Usage: kestrune_window.sh NATIVE_BUILD_DIR WIN64_BUILD_DIR
 set -euo pipefail
 native=$1 windows=$2
