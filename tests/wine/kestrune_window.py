@@ -240,15 +240,26 @@ def main():
     os.remove(drive)
     os.symlink(os.path.join(work, "big"), drive)
     times = []
-    for _ in range(int(os.environ.get("KESTRUNE_WINE_FIGURE_RUNS", "3"))):
+    for _ in range(int(os.environ.get("KESTRUNE_WINE_FIGURE_RUNS", "1"))):
         program = Program(windows)
         try:
             times.append(float(program.facts["shown"][0]))
             origin = program.geometry()
-            if len(times) == 1:
-                shot("kestrune-window-wine-40000.png")
-            click("ToolbarExit", origin)
-            check(program.exit_code() == 0, "the 40,000-track window closes with exit code 0")
+            if len(times) > 1:
+                click("ToolbarExit", origin)
+                check(program.exit_code() == 0, "the 40,000-track window closes with exit code 0")
+                continue
+            shot("kestrune-window-wine-40000.png")
+            # The system's close (Alt+F4 reaches DefWindowProc) saves the options as the exit
+            # button does.
+            organized = reg_values().get("Organized")
+            click("Opt_Organized", origin)
+            time.sleep(0.3)
+            xdo("key", "alt+F4")
+            check(program.exit_code() == 0, "Alt+F4 closes the 40,000-track window with exit code 0")
+            flipped = reg_values().get("Organized")
+            check(organized in ("true", "false") and flipped != organized,
+                  "and saves the option changed before it (%s, then %s)" % (organized, flipped))
         finally:
             program.kill()
     print("start to first paint with 40,000 tracks: median %.0f ms of %s" %

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real Kestrune.exe under Wine on a virtual desktop of 1920 x 1080, driven with xdotool: its
 # place, size and rounded region, a drag on the top band, an export of a device on a removable
-# drive into the folder the registry names, the options written at close, a screenshot, and the
-# time from start to the first paint with a 40,000-track device (the median of
-# $KESTRUNE_WINE_FIGURE_RUNS starts, 3 unless given).
+# drive into the folder the registry names, the options written at close (the exit button and
+# Alt+F4), a screenshot, and the time from start to the first paint with a 40,000-track device
+# (the median of $KESTRUNE_WINE_FIGURE_RUNS starts: one unless given; the figure needs more).
 # Usage: kestrune_window.sh NATIVE_BUILD_DIR WIN64_BUILD_DIR
 set -euo pipefail
 native=$1 windows=$2

@@ -248,10 +248,13 @@ void Win32WindowHost::RunPending() {
 
 void Win32WindowHost::SetCursor(unsigned cursorType) {
   cursor_ = CursorFor(cursorType);
-  // At once when the pointer is over the page; otherwise with the next WM_SETCURSOR.
+  // At once when the pointer is over the page; otherwise with the next WM_SETCURSOR. The engine
+  // asks from inside its input handling: no hit test is sent back to it from here.
   POINT point;
+  RECT client;
   if (GetCursorPos(&point) && WindowFromPoint(point) == window_ &&
-      SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLIENT)
+      ScreenToClient(window_, &point) && GetClientRect(window_, &client) &&
+      PtInRect(&client, point))
     ::SetCursor(cursor_);
 }
 

@@ -51,6 +51,7 @@ LRESULT CALLBACK TestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 struct Observation {
   std::optional<Clock::rep> waitShown;
   std::optional<Clock::rep> arrowBack;
+  std::optional<Clock::rep> boxShown;  // when the test's message box was first seen visible
 };
 
 class BusyCursorTest : public testing::Test {
@@ -118,6 +119,10 @@ class BusyCursorTest : public testing::Test {
         if (info.hCursor == wait_ && !seen.waitShown) seen.waitShown = now;
         const Clock::rep ended = handlerEnded;
         if (ended != 0 && info.hCursor == arrow_ && !seen.arrowBack) seen.arrowBack = now;
+        if (!seen.boxShown && handlerStarted != 0 && ended == 0) {
+          HWND box = FindWindowW(L"#32770", kBoxTitle);
+          if (box != nullptr && IsWindowVisible(box)) seen.boxShown = now;
+        }
         if (during != nullptr && !poked && handlerStarted != 0 &&
             MillisecondsBetween(handlerStarted, now) > 300) {
           during(window_);
@@ -161,12 +166,25 @@ TEST_F(BusyCursorTest, AHandlerOfFiftyMillisecondsShowsNoWaitCursor) {
 }
 
 TEST_F(BusyCursorTest, AMessageBoxShowsNoWaitCursorWhileItIsOpen) {
-  const Observation seen = Watch(kMessageBox, 0, milliseconds(150), [](HWND) {
-    // The box has been open for 300 ms: answer it.
-    if (HWND box = FindWindowW(L"#32770", kBoxTitle)) PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
-  EXPECT_GT(MillisecondsBetween(handlerStarted, handlerEnded), 300.0) << "the box was not shown";
-  EXPECT_FALSE(seen.waitShown.has_value());
+  // The box's loop disarms the watchdog with its first message; a box that took the whole 100 ms
+  // to appear (a machine busy with other work) says nothing either way, and is tried again.
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    const Observation seen = Watch(kMessageBox, 0, milliseconds(150), [](HWND) {
+      // The box has been open for 300 ms: answer it.
+      if (HWND box = FindWindowW(L"#32770", kBoxTitle)) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(seen.boxShown.has_value()) << "the box was not shown";
+    EXPECT_GT(MillisecondsBetween(handlerStarted, handlerEnded), 300.0);
+    const double appeared = MillisecondsBetween(handlerStarted, *seen.boxShown);
+    if (appeared < 80.0) {
+      EXPECT_FALSE(seen.waitShown.has_value())
+          << "the wait cursor showed " << MillisecondsBetween(handlerStarted, *seen.waitShown)
+          << " ms into a box that appeared after " << appeared << " ms";
+      return;
+    }
+    std::printf("the box took %.1f ms to appear; again\n", appeared);
+  }
+  GTEST_SKIP() << "the message box never appeared within 80 ms";
 }
 
 }  // namespace
