@@ -236,5 +236,25 @@ TEST_F(ListsTest, ADropdownShowsItsPopupWhichAButtonInsideOrTheFocusElsewhereClo
   EXPECT_EQ(State(popup) & dom::kStatePopup, 0u);
 }
 
+// A menu item takes no focus, so pressing it gives the focus to the popup itself; once hidden
+// the popup must hand it back, or the next opening (which clears the popup's focus) would close it
+// at once and keys would go to what is not shown.
+TEST_F(ListsTest, ADropdownOpensAgainAfterAMenuChoiceAndTheFocusGoesBack) {
+  HELEMENT popup = Id("pop");
+  html::HTMLayoutSetElementState(Id("elsewhere"), kFocus, 0, true);
+  for (int round = 1; round <= 3; ++round) {
+    ClickAt(Id("drop"));
+    ASSERT_EQ(State(popup) & dom::kStatePopup, dom::kStatePopup) << "opening " << round;
+    ClickAt(Id("choice"));
+    EXPECT_EQ(State(popup) & dom::kStatePopup, 0u) << "choice " << round;
+    EXPECT_EQ(State(popup) & kFocus, 0u) << "a hidden popup keeps no focus";
+    EXPECT_EQ(State(Id("elsewhere")) & kFocus, kFocus) << "the focus is where it was before";
+    EXPECT_EQ(EventsOf(ev::kMenuItemClick).size(), static_cast<std::size_t>(round));
+  }
+  ASSERT_TRUE(KeyDown(ev::kVkReturn));
+  ASSERT_EQ(EventsOf(ev::kButtonClick).size(), 1u) << "Enter reaches the focused button again";
+  EXPECT_EQ(EventsOf(ev::kButtonClick)[0].source, Id("elsewhere"));
+}
+
 }  // namespace
 }  // namespace kestrune::behaviors::test
