@@ -217,6 +217,31 @@ TEST_F(ListsTest, AnEditableListAddsItemsButNeverABlankOne) {
   EXPECT_EQ(Find("#elist > text"), nullptr);
 }
 
+TEST_F(ListsTest, TheFocusedItemOfAnEditedListTakesWhatIsTyped) {
+  HELEMENT e2 = Id("e2");
+  html::HTMLayoutSetElementState(e2, kFocus, 0, true);
+  TypeText(u"x");
+  EXPECT_EQ(Text(e2), u"Pears") << "not while the list is not being edited";
+
+  ClickAt(Id("modify"));
+  ClickAt(Find("#elist button[action='add-new']"));
+  HELEMENT added = Find("#elist > option:nth-child(3)");
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(State(added) & kFocus, kFocus);
+  TypeText(u"Kiwi🥝");
+  EXPECT_EQ(Text(added), u"Kiwi🥝") << "the placeholder space is replaced";
+  EXPECT_TRUE(Key(ev::kKeyDown, ev::kVkBack));
+  EXPECT_EQ(Text(added), u"Kiwi") << "Backspace takes a whole character";
+  EXPECT_FALSE(Key(ev::kKeyChar, u'k', ev::kControlKeyPressed)) << "a shortcut is not text";
+  EXPECT_EQ(Text(added), u"Kiwi");
+  for (int i = 0; i < 5; ++i) Key(ev::kKeyDown, ev::kVkBack);
+  EXPECT_EQ(Text(added), u" ") << "emptied, it keeps its place";
+  EXPECT_TRUE(KeyDown(ev::kVkUp));
+  EXPECT_EQ(Children("elist"), "e1 e2 text ") << "and goes with the focus";
+  TypeText(u"s");
+  EXPECT_EQ(Text(e2), u"Pearss");
+}
+
 TEST_F(ListsTest, ADropdownShowsItsPopupWhichAButtonInsideOrTheFocusElsewhereCloses) {
   HELEMENT popup = Id("pop");
   ClickAt(Id("drop"));
