@@ -71,10 +71,39 @@ bool EditableSelect::OnEvent(HELEMENT he, HELEMENT target, unsigned code, std::u
   return false;
 }
 
+// Typing edits the focused item in place while the list is being edited: a character replaces
+// a blank item's placeholder space or goes at the end, Backspace takes the last one off (an
+// emptied item keeps the space, so that it still shows and goes when it loses the focus).
+bool EditableSelect::EditItem(const ElementHandle& item, unsigned eventType, unsigned keyCode) {
+  const ElementHandle list = item.Parent();
+  if (!list || !list.Attribute("editable")) return false;
+  const std::u16string text = item.Text();
+  if (eventType == ev::kKeyChar) {
+    if (keyCode < 0x20 || keyCode == 0x7F || keyCode > 0xFFFF) return false;
+    const char16_t unit = static_cast<char16_t>(keyCode);
+    item.SetText(text == u" " ? std::u16string(1, unit) : text + unit);
+  } else if (eventType == ev::kKeyDown && keyCode == ev::kVkBack) {
+    if (IsBlank(text)) return true;
+    // A character outside the basic plane goes whole.
+    std::size_t cut = text.size() - 1;
+    if (cut > 0 && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF && text[cut - 1] >= 0xD800 &&
+        text[cut - 1] <= 0xDBFF)
+      --cut;
+    item.SetText(cut == 0 ? std::u16string(u" ") : text.substr(0, cut));
+  } else {
+    return false;
+  }
+  list.Update(false);
+  return true;
+}
+
 bool EditableSelect::OnKey(HELEMENT, HELEMENT target, unsigned eventType, unsigned keyCode,
-                           unsigned) {
+                           unsigned keys) {
   const ElementHandle item(target);
-  if (eventType != ev::kKeyDown || !item || item.Type() != "option") return false;
+  if (!item || item.Type() != "option") return false;
+  if (!(keys & (ev::kControlKeyPressed | ev::kAltKeyPressed)) && EditItem(item, eventType, keyCode))
+    return true;
+  if (eventType != ev::kKeyDown) return false;
   const ElementHandle parent = item.Parent();
   const unsigned index = item.Index();
   if (keyCode == ev::kVkReturn || keyCode == ev::kVkDown) {

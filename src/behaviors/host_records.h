@@ -40,10 +40,16 @@ void WriteRecordHead(unsigned char* record, const engine::ElementHandle& element
                      std::uint32_t code);
 void WriteRecordWord(unsigned char* record, std::size_t offset, std::uint32_t value);
 void WriteRecordText(unsigned char* record, std::size_t offset, std::u16string_view text);
-// The element field: the handle itself in a 32-bit program; a 64-bit one can only keep its low
-// half there, so hosts should find the element by the record's id or href instead.
+// The element field is 32 bits wide. A 32-bit program writes the element handle itself, as
+// hosts of 32-bit programs read it. A 64-bit handle does not fit, and its low half could name
+// another element or none at all, so a 64-bit program writes a number of its own instead: never
+// zero, the same for an element while it is remembered, never given to another element.
+// Either way ElementOfRecordField finds the element back, for the elements of the last
+// kRememberedRecordElements records written (UI thread only); any other value finds nothing.
+inline constexpr std::size_t kRememberedRecordElements = 32;
 void WriteRecordElement(unsigned char* record, std::size_t offset,
                         const engine::ElementHandle& element);
+engine::ElementHandle ElementOfRecordField(std::uint32_t value);
 
 // Sends the message with the record to the element's window, at once.
 void SendToHostWindow(const engine::ElementHandle& element, std::uintptr_t kind,

@@ -217,6 +217,31 @@ TEST_F(ListsTest, AnEditableListAddsItemsButNeverABlankOne) {
   EXPECT_EQ(Find("#elist > text"), nullptr);
 }
 
+TEST_F(ListsTest, TheFocusedItemOfAnEditedListTakesWhatIsTyped) {
+  HELEMENT e2 = Id("e2");
+  html::HTMLayoutSetElementState(e2, kFocus, 0, true);
+  TypeText(u"x");
+  EXPECT_EQ(Text(e2), u"Pears") << "not while the list is not being edited";
+
+  ClickAt(Id("modify"));
+  ClickAt(Find("#elist button[action='add-new']"));
+  HELEMENT added = Find("#elist > option:nth-child(3)");
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(State(added) & kFocus, kFocus);
+  TypeText(u"Kiwi🥝");
+  EXPECT_EQ(Text(added), u"Kiwi🥝") << "the placeholder space is replaced";
+  EXPECT_TRUE(Key(ev::kKeyDown, ev::kVkBack));
+  EXPECT_EQ(Text(added), u"Kiwi") << "Backspace takes a whole character";
+  EXPECT_FALSE(Key(ev::kKeyChar, u'k', ev::kControlKeyPressed)) << "a shortcut is not text";
+  EXPECT_EQ(Text(added), u"Kiwi");
+  for (int i = 0; i < 5; ++i) Key(ev::kKeyDown, ev::kVkBack);
+  EXPECT_EQ(Text(added), u" ") << "emptied, it keeps its place";
+  EXPECT_TRUE(KeyDown(ev::kVkUp));
+  EXPECT_EQ(Children("elist"), "e1 e2 text ") << "and goes with the focus";
+  TypeText(u"s");
+  EXPECT_EQ(Text(e2), u"Pearss");
+}
+
 TEST_F(ListsTest, ADropdownShowsItsPopupWhichAButtonInsideOrTheFocusElsewhereCloses) {
   HELEMENT popup = Id("pop");
   ClickAt(Id("drop"));
@@ -234,6 +259,26 @@ TEST_F(ListsTest, ADropdownShowsItsPopupWhichAButtonInsideOrTheFocusElsewhereClo
   html::HTMLayoutSetElementState(Id("pick"), kFocus, 0, true);
   html::HTMLayoutSetElementState(Id("elsewhere"), kFocus, 0, true);
   EXPECT_EQ(State(popup) & dom::kStatePopup, 0u);
+}
+
+// A menu item takes no focus, so pressing it gives the focus to the popup itself; once hidden
+// the popup must hand it back, or the next opening (which clears the popup's focus) would close it
+// at once and keys would go to what is not shown.
+TEST_F(ListsTest, ADropdownOpensAgainAfterAMenuChoiceAndTheFocusGoesBack) {
+  HELEMENT popup = Id("pop");
+  html::HTMLayoutSetElementState(Id("elsewhere"), kFocus, 0, true);
+  for (int round = 1; round <= 3; ++round) {
+    ClickAt(Id("drop"));
+    ASSERT_EQ(State(popup) & dom::kStatePopup, dom::kStatePopup) << "opening " << round;
+    ClickAt(Id("choice"));
+    EXPECT_EQ(State(popup) & dom::kStatePopup, 0u) << "choice " << round;
+    EXPECT_EQ(State(popup) & kFocus, 0u) << "a hidden popup keeps no focus";
+    EXPECT_EQ(State(Id("elsewhere")) & kFocus, kFocus) << "the focus is where it was before";
+    EXPECT_EQ(EventsOf(ev::kMenuItemClick).size(), static_cast<std::size_t>(round));
+  }
+  ASSERT_TRUE(KeyDown(ev::kVkReturn));
+  ASSERT_EQ(EventsOf(ev::kButtonClick).size(), 1u) << "Enter reaches the focused button again";
+  EXPECT_EQ(EventsOf(ev::kButtonClick)[0].source, Id("elsewhere"));
 }
 
 }  // namespace

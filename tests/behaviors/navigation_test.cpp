@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "behaviors/access_keys.h"
 #include "behaviors/host_records.h"
@@ -89,8 +90,39 @@ TEST_F(NavigationTest, ACommandReleasedInsideSendsItsRecordField) {
   EXPECT_EQ(Word(record, 8), 1u) << "notification code";
   EXPECT_EQ(WideText(record, 12, 2048), u"cmd");
   EXPECT_TRUE(Zero(record, 12 + 6, 4108)) << "the id field is zero-padded";
-  EXPECT_EQ(Word(record, 4108), Low32(command)) << "the element";
+  EXPECT_EQ(ElementOfRecordField(Word(record, 4108)).get(), command) << "the element";
   EXPECT_EQ(State(command) & dom::kStateCurrent, 0u);
+}
+
+// The element field is 32 bits wide: the handle itself where it fits, else a number of the
+// program's that finds the element back, and finds nothing once the element is forgotten.
+TEST_F(NavigationTest, TheRecordsElementFieldFindsItsElementBackAndNoOther) {
+  HELEMENT command = Id("cmd");
+  ClickAt(command);
+  ClickAt(command);
+  ASSERT_EQ(Messages().size(), 2u);
+  const std::uint32_t field = Word(Messages()[0].record, 4108);
+  EXPECT_NE(field, 0u);
+  if constexpr (sizeof(HELEMENT) == 4) {
+    EXPECT_EQ(field, Low32(command)) << "the handle, as a 32-bit host reads it";
+  }
+  EXPECT_EQ(Word(Messages()[1].record, 4108), field) << "one element, one value";
+  EXPECT_EQ(ElementOfRecordField(field).get(), command);
+  EXPECT_FALSE(ElementOfRecordField(0));
+
+  std::vector<engine::ElementHandle> others;
+  std::set<std::uint32_t> values{field};
+  std::vector<unsigned char> record(command_record::kSize);
+  for (std::size_t i = 0; i < kRememberedRecordElements; ++i) {
+    others.push_back(engine::CreateElement("div", u""));
+    WriteRecordElement(record.data(), command_record::kElement, others.back());
+    values.insert(Word(record, command_record::kElement));
+    EXPECT_EQ(ElementOfRecordField(Word(record, command_record::kElement)), others.back());
+  }
+  EXPECT_EQ(values.size(), kRememberedRecordElements + 1) << "no value names two elements";
+  EXPECT_FALSE(values.count(0));
+  EXPECT_FALSE(ElementOfRecordField(field)) << "forgotten after as many other elements";
+  EXPECT_EQ(ElementOfRecordField(Word(record, command_record::kElement)), others.back());
 }
 
 TEST_F(NavigationTest, ACommandReleasedOutsideOrWithoutIdSendsNothing) {
@@ -149,7 +181,7 @@ TEST_F(LinkTest, EnteringLeavingAndClickingALinkSendsTheLinkRecordField) {
   EXPECT_TRUE(Zero(record, 16 + 2 * 37, 4112));
   EXPECT_EQ(WideText(record, 4112, 2048), u"_blank");
   EXPECT_TRUE(Zero(record, 4112 + 2 * 6, 8208));
-  EXPECT_EQ(Word(record, 8208), Low32(link));
+  EXPECT_EQ(ElementOfRecordField(Word(record, 8208)).get(), link);
   EXPECT_EQ(EventsOf(ev::kHyperlinkClick),
             (std::vector<Event>{{ev::kHyperlinkClick, link, ev::kByMouseClick}}));
   EXPECT_EQ(State(link) & (dom::kStateLink | dom::kStateVisited | dom::kStateCurrent),

@@ -207,6 +207,42 @@ TEST_F(EventsTest, FocusMovesWithClicksAndTellsBothSidesAboutTheOther) {
   EXPECT_TRUE(State(one) & dom::kStateFocus);
 }
 
+// The window's own focus: while the platform window has none, the focused element shows none
+// and is told the focus went to no element; it comes back with the window.
+TEST_F(EventsTest, TheFocusedElementLosesAndRegainsItsFocusWithTheWindow) {
+  HELEMENT one = Find("#one");
+  HELEMENT two = Find("#two");
+  EventLog::Probe& window = log_.Make("window");
+  HTMLayoutWindowAttachEventHandler(window_, &EventLog::Proc, &window, events::kHandleFocus);
+  Click(one);
+  log_.entries.clear();
+  log_.focusTargets.clear();
+  const unsigned f = events::kHandleFocus;
+  HTMLayoutFocusInput(window_, false);
+  EXPECT_FALSE(State(one) & dom::kStateFocus);
+  ASSERT_EQ(log_.entries,
+            (std::vector<std::string>{Entry("window", f, events::kFocusLost | kSinking),
+                                      Entry("window", f, events::kFocusLost)}));
+  EXPECT_EQ(log_.focusTargets[0], nullptr);
+  HTMLayoutFocusInput(window_, false);
+  EXPECT_EQ(log_.entries.size(), 2u) << "told once";
+
+  HTMLayoutFocusInput(window_, true);
+  EXPECT_TRUE(State(one) & dom::kStateFocus);
+  ASSERT_EQ(log_.entries.size(), 4u);
+  EXPECT_EQ(log_.entries[3], Entry("window", f, events::kFocusGot));
+  EXPECT_EQ(log_.focusTargets[3], nullptr);
+
+  // Focus moved meanwhile by the program shows once the window has it.
+  HTMLayoutFocusInput(window_, false);
+  HTMLayoutSetElementState(two, dom::kStateFocus, 0, true);
+  EXPECT_FALSE(State(two) & dom::kStateFocus);
+  EXPECT_FALSE(State(one) & dom::kStateFocus);
+  HTMLayoutFocusInput(window_, true);
+  EXPECT_TRUE(State(two) & dom::kStateFocus);
+  EXPECT_FALSE(State(one) & dom::kStateFocus);
+}
+
 TEST_F(EventsTest, ADisabledSubtreeTakesNoInput) {
   EventLog::Probe& window = log_.Make("window");
   HTMLayoutWindowAttachEventHandler(window_, &EventLog::Proc, &window, kHandleBehaviorEvent);

@@ -102,6 +102,39 @@ TEST_F(LayoutTest, APopupShowsBelowItsAnchorFlipsAboveAtTheBottomAndClosesOnACli
   EXPECT_EQ(Box("#menu"), (Rect{100, 600, 180, 660}));  // room below the window: not flipped
 }
 
+// A menu button sized by its content holds its popup: the shown popup is laid apart, so the
+// button keeps its width, and once hidden the popup hands the focus back to where it was.
+TEST_F(LayoutTest, AShownPopupWidensNotItsHolderAndGivesTheFocusBackWhenItHides) {
+  Load(R"(<body style="margin:0; font-size:10px">
+    <div id=holder style="display:inline-block">Tick<popup id=menu><button id=inside style="width:200px">x</button></popup></div>
+    <button id=before>b</button></body>)");
+  HELEMENT menu = Find("#menu");
+  HELEMENT inside = Find("#inside");
+  HELEMENT before = Find("#before");
+  const Rect holder = Box("#holder");
+  EXPECT_EQ(holder.width(), 20);  // "Tick", four 5px characters
+  HTMLayoutSetElementState(before, dom::kStateFocus, 0, true);
+  ASSERT_EQ(HTMLayoutShowPopup(menu, Find("#holder"), 2), DomResult::kOk);
+  EXPECT_EQ(Box("#holder"), holder);
+  HTMLayoutSetElementState(inside, dom::kStateFocus, 0, true);
+  ASSERT_EQ(HTMLayoutHidePopup(menu), DomResult::kOk);
+  EXPECT_FALSE(State(inside) & dom::kStateFocus);
+  EXPECT_TRUE(State(before) & dom::kStateFocus);
+
+  // The focus stays where it is when it is not in the popup.
+  ASSERT_EQ(HTMLayoutShowPopup(menu, Find("#holder"), 2), DomResult::kOk);
+  ASSERT_EQ(HTMLayoutHidePopup(menu), DomResult::kOk);
+  EXPECT_TRUE(State(before) & dom::kStateFocus);
+
+  // When the element that had it has left the page, nothing has it.
+  ASSERT_EQ(HTMLayoutShowPopup(menu, Find("#holder"), 2), DomResult::kOk);
+  HTMLayoutSetElementState(inside, dom::kStateFocus, 0, true);
+  ASSERT_EQ(HTMLayoutDeleteElement(before), DomResult::kOk);
+  ASSERT_EQ(HTMLayoutHidePopup(menu), DomResult::kOk);
+  EXPECT_FALSE(State(inside) & dom::kStateFocus);
+  EXPECT_EQ(Find(":focus"), nullptr);
+}
+
 // Static positions: an absolute box with automatic offsets stands where it would have stood in
 // its parent's formatting context. FixedMetrics make a 20px character 10px wide.
 TEST_F(LayoutTest, AnAbsoluteBoxAmongTextStandsWhereTheTextBeforeItEnds) {

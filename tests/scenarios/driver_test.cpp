@@ -37,6 +37,10 @@ TEST_F(Scenario, ABadLineEndsTheScriptWithStatus64NamingIt) {
   EXPECT_EQ(RunLines(*app_, "click-row 6\n", &errors), 64);
   EXPECT_THAT(errors, HasSubstr("line 1"));
   EXPECT_EQ(RunLines(*app_, "key Hyper\n", &errors), 64);
+  EXPECT_EQ(RunLines(*app_, "key F13\n", &errors), 64);
+  EXPECT_EQ(RunLines(*app_, "click-at 900 10\n", &errors), 64) << "the window is 900 wide";
+  EXPECT_EQ(errors, "kestrune-headless: line 1: no point '900 10' in the window\n");
+  EXPECT_EQ(RunLines(*app_, "click-at 10\n", &errors), 64);
   EXPECT_EQ(RunLines(*app_, "click-row 5 ctrl\nkey End shift\n"), 0);
 }
 

@@ -206,9 +206,8 @@ TEST_F(Scenario, TickingTheSelectedRows) {
             u"10 sec, 3.00 KB");
 }
 
-// Known fault: once an item was chosen, the tick menu does not open again (the hidden popup keeps
-// its focus state, and the next press on the menu's button leaves it hidden).
-TEST_F(Scenario, DISABLED_TheTickMenuOpensAgainAfterAChoice) {
+// The tick menu opens again after each choice, and the table keeps the keys.
+TEST_F(Scenario, TheTickMenuOpensAgainAfterAChoice) {
   StartWith(StandardDevice());
   ASSERT_TRUE(app_->ClickRow(2));
   ASSERT_TRUE(app_->ClickRow(4, html::events::kShiftKeyPressed));
@@ -225,6 +224,7 @@ TEST_F(Scenario, DISABLED_TheTickMenuOpensAgainAfterAChoice) {
   Click("#TickMenu");
   Click("#uncheck_all");
   EXPECT_EQ(Status(), u"Total: 5 songs ,  2 min 30 sec, 5.00 KB");
+  EXPECT_TRUE(Find(u"TabMusicList").HasState(html::dom::kStateFocus));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/paths.h"
 #include "base/utf.h"
+#include "behaviors/behavior_desktop.h"
 #include "behaviors/registration.h"
 #include "platform/fake/fake_media_library.h"
 #include "platform/fake/memory_settings_store.h"
@@ -43,9 +44,15 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
     settings_ = std::make_unique<platform::KeyFileStore>(*options.settings);
   else
     settings_ = std::make_unique<platform::MemorySettingsStore>();
+  behaviors::SetBehaviorDesktop(&desktop_);
   if (options.page) {
-    // Any page, with the program's behaviors: no window of the program binds it.
+    // Any page, with the program's behaviors: no window of the program binds it. What its
+    // commands and links tell the window is recorded, as a host that answers them would see it.
     behaviors::RegisterBehaviors();
+    host_.SetHostMessageHook([this](const html::host::HeadlessHost::HostMessage& message) {
+      if (std::string call = HostMessageCall(message); !call.empty())
+        services_.Record(std::move(call));
+    });
     pageSink_ = std::make_unique<behaviors::NotificationSink>();
     pageWindow_ = html::HTMLayoutCreateWindow(host_);
     html::HTMLayoutSetCallback(pageWindow_, &PageNotification, pageSink_.get());
@@ -77,6 +84,8 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
 HeadlessApp::~HeadlessApp() {
   app_.reset();
   if (pageWindow_ != nullptr) html::HTMLayoutDestroyWindow(pageWindow_);
+  host_.SetHostMessageHook(nullptr);
+  if (behaviors::BehaviorDesktop() == &desktop_) behaviors::SetBehaviorDesktop(nullptr);
 }
 
 html::HLWINDOW HeadlessApp::window() const { return app_ ? app_->window() : pageWindow_; }
@@ -111,8 +120,20 @@ void HeadlessApp::WaitForExport() {
 void HeadlessApp::ClickAt(html::HELEMENT element, unsigned keys, bool doubleClick) {
   html::Rect box;
   html::HTMLayoutGetElementLocation(element, &box, ev::kViewRelative | ev::kBorderBox);
+  PressAt({box.left + box.width() / 2, box.top + box.height() / 2}, keys, doubleClick);
+}
+
+bool HeadlessApp::ClickPoint(html::Point at, unsigned keys) {
+  if (closed_ || window() == nullptr) return false;
+  if (at.x < 0 || at.y < 0 || at.x >= ui::kMainWindowWidth || at.y >= ui::kMainWindowHeight)
+    return false;
+  PressAt(at, keys, false);
+  return true;
+}
+
+void HeadlessApp::PressAt(html::Point at, unsigned keys, bool doubleClick) {
   ev::MouseInput input;
-  input.pos = {box.left + box.width() / 2, box.top + box.height() / 2};
+  input.pos = at;
   input.keys = keys;
   input.cmd = ev::kMouseMove;
   html::HTMLayoutMouseInput(window(), input);

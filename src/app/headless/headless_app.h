@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_window.h"
+#include "app/headless/recording_desktop.h"
 #include "app/headless/recording_services.h"
 #include "html/canvas_cairo/cairo_canvas.h"
 #include "html/host/headless_host.h"
@@ -52,6 +53,9 @@ class HeadlessApp {
   bool Click(const std::string& selector, unsigned keys = 0, bool doubleClick = false);
   // Row `row` (from 1) of the track table; false when there is no such row.
   bool ClickRow(unsigned row, unsigned keys = 0, bool doubleClick = false);
+  // A press and release at a point of the window, through the engine's hit test; false when
+  // the point is outside the window.
+  bool ClickPoint(html::Point at, unsigned keys = 0);
   void Type(std::u16string_view text);
   void Key(unsigned virtualKey, unsigned keys = 0);
   void QueuePickerAnswer(std::u16string folder) { services_.QueuePickerAnswer(std::move(folder)); }
@@ -78,6 +82,7 @@ class HeadlessApp {
 
  private:
   void ClickAt(html::HELEMENT element, unsigned keys, bool doubleClick);
+  void PressAt(html::Point at, unsigned keys, bool doubleClick);
   void CloseIfAsked();
 
   html::canvas_cairo::PangoText text_;
@@ -86,6 +91,7 @@ class HeadlessApp {
   platform::FakeShell shell_;
   std::unique_ptr<platform::SettingsStore> settings_;
   RecordingServices services_;
+  RecordingDesktop desktop_{services_};
   std::unique_ptr<platform::Files> ownFiles_;
   std::unique_ptr<platform::MediaLibraryAutomation> ownLibrary_;
   std::unique_ptr<ExportPlatform> exporting_;

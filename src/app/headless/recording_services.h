@@ -31,10 +31,10 @@ class RecordingServices final : public WindowServices {
   const std::vector<std::thread::id>& callThreads() const { return callThreads_; }
   bool closeRequested() const { return closeRequested_; }
   int minimized() const { return minimized_; }
-
- private:
+  // Writes one call, a JSON object, to the log and keeps it.
   void Record(std::string line);
 
+ private:
   std::ostream* log_;
   std::vector<std::string> calls_;
   std::vector<std::thread::id> callThreads_;

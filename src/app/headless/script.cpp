@@ -13,11 +13,14 @@ namespace {
 
 namespace ev = html::events;
 
+constexpr unsigned kVkF1 = 0x70;  // F2 to F12 follow it
+
 const std::map<std::string, unsigned> kKeyNames = {
-    {"Enter", ev::kVkReturn},  {"Escape", ev::kVkEscape}, {"Tab", ev::kVkTab},
-    {"Up", ev::kVkUp},         {"Down", ev::kVkDown},     {"PageUp", ev::kVkPrior},
-    {"PageDown", ev::kVkNext}, {"Home", ev::kVkHome},     {"End", ev::kVkEnd},
-    {"Space", ev::kVkSpace},
+    {"Enter", ev::kVkReturn},  {"Escape", ev::kVkEscape},  {"Tab", ev::kVkTab},
+    {"Up", ev::kVkUp},         {"Down", ev::kVkDown},      {"PageUp", ev::kVkPrior},
+    {"PageDown", ev::kVkNext}, {"Home", ev::kVkHome},      {"End", ev::kVkEnd},
+    {"Space", ev::kVkSpace},   {"Left", ev::kVkLeft},      {"Right", ev::kVkRight},
+    {"Delete", ev::kVkDelete}, {"Backspace", ev::kVkBack},
 };
 
 std::string Trim(const std::string& text) {
@@ -49,6 +52,11 @@ std::optional<unsigned> KeyCode(const std::string& name) {
   if (found != kKeyNames.end()) return found->second;
   if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
     return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(name[0])));
+  // F1 to F12
+  if (name.size() >= 2 && name[0] == 'F') {
+    const auto number = RowNumber(name.substr(1));
+    if (number && *number >= 1 && *number <= 12) return kVkF1 + *number - 1;
+  }
   return std::nullopt;
 }
 
@@ -77,6 +85,14 @@ int RunScript(HeadlessApp& app, std::istream& script, std::ostream& errors) {
       const auto row = RowNumber(argument);
       if (!row || !app.ClickRow(*row, keys, command == "dblclick-row"))
         return fail(kScriptBadLine, "no row " + argument + " in TabMusicList");
+    } else if (command == "click-at") {
+      const unsigned keys = TakeModifier(argument);
+      const auto gap = argument.find(' ');
+      const auto x = RowNumber(argument.substr(0, gap));
+      const auto y =
+          gap == std::string::npos ? std::nullopt : RowNumber(Trim(argument.substr(gap + 1)));
+      if (!x || !y || !app.ClickPoint({static_cast<int>(*x), static_cast<int>(*y)}, keys))
+        return fail(kScriptBadLine, "no point '" + argument + "' in the window");
     } else if (command == "type") {
       // The rest of the line as written, spaces included.
       app.Type(DecodeUtf8(space == std::string::npos ? "" : line.substr(line.find("type") + 5)));

@@ -143,14 +143,15 @@ void GtkWindowHost::Connect() {
                          static_cast<GtkWindowHost*>(self)->KeyRelease(As<GdkEventKey>(event)));
                    }),
                    this);
+  // The window's focus is the page's: the focused element shows its focus only with it.
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
-                     gtk_im_context_focus_in(static_cast<GtkWindowHost*>(self)->im_);
+                     static_cast<GtkWindowHost*>(self)->WindowFocus(true);
                      return FALSE;
                    }),
                    this);
   g_signal_connect(window_, "focus-out-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
-                     gtk_im_context_focus_out(static_cast<GtkWindowHost*>(self)->im_);
+                     static_cast<GtkWindowHost*>(self)->WindowFocus(false);
                      return FALSE;
                    }),
                    this);
@@ -205,6 +206,14 @@ void GtkWindowHost::RequestClose() {
 void GtkWindowHost::LogFrames(FILE* log, std::chrono::steady_clock::time_point started) {
   frameLog_ = log;
   started_ = started;
+}
+
+void GtkWindowHost::WindowFocus(bool focused) {
+  if (focused)
+    gtk_im_context_focus_in(im_);
+  else
+    gtk_im_context_focus_out(im_);
+  if (engine_ != nullptr) html::HTMLayoutFocusInput(engine_, focused);
 }
 
 void GtkWindowHost::ScaleChanged() {

@@ -67,6 +67,8 @@ class GtkWindowHost final : public html::host::WindowHost {
   void Commit(const char* text);
   void Scroll(GdkEventScroll& event);
   void Draw(cairo_t* cairo);
+  // The window gained or lost the keyboard focus: the input method and the page are told.
+  void WindowFocus(bool focused);
   // The window is on a screen of another scale: text is shaped anew for it.
   void ScaleChanged();
 

@@ -20,7 +20,9 @@
 #include "app/linux/gtk_window_host.h"
 #include "app/linux/gtk_window_services.h"
 #include "app/linux/x11_wait_cursor.h"
+#include "behaviors/behavior_desktop.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/folder_library.h"
 #include "platform/folder_picker.h"
 #include "platform/system.h"
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
   const kestrune::app::ExportPlatform exporting{*files, library, kestrune::platform::SystemClock(),
                                                 nullptr};
 
+  // The pages' behaviors (alerts, beeps, clocks, file-type icons) use the desktop's own.
+  const auto desktop = kestrune::platform::MakeSystemDesktop();
+  kestrune::behaviors::SetBehaviorDesktop(desktop.get());
+
   auto app =
       kestrune::app::AppWindow::Create(host, {*drives, *settings, shell, services, &exporting});
   if (!app || app->window() == nullptr) return 0;
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
   app->OnDestroy();
   host.Attach(nullptr);
   app.reset();
+  kestrune::behaviors::SetBehaviorDesktop(nullptr);
   if (frameLog != nullptr) std::fclose(frameLog);
   return 0;
 }

@@ -154,6 +154,8 @@ DomResult HTMLayoutSetElementState(HELEMENT he, unsigned bitsToSet, unsigned bit
   if (window && (bitsToSet & dom::kStateFocus)) window->input().SetFocus(he, false);
   if (window && (bitsToClear & dom::kStateFocus) && window->input().focus() == he)
     window->input().SetFocus(nullptr, false);
+  // The element has the focus, but shows it only with its window.
+  if (window && !window->input().windowFocused()) bitsToSet &= ~unsigned{dom::kStateFocus};
   he->SetState((he->state() & ~bitsToClear) | bitsToSet);
   if (window) {
     // "Update" means the view shows the change before the call returns.

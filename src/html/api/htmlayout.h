@@ -71,6 +71,9 @@ DomResult HTMLayoutWindowDetachEventHandler(HLWINDOW window, ElementEventProc pr
 // Platform-neutral input, the one entry the window hosts call.
 bool HTMLayoutMouseInput(HLWINDOW window, const events::MouseInput& input);
 bool HTMLayoutKeyInput(HLWINDOW window, const events::KeyInput& input);
+// The platform window gained or lost the keyboard focus: the focused element loses its focus
+// state (and is told so) while the window is not focused, and gets it back with the window.
+void HTMLayoutFocusInput(HLWINDOW window, bool windowFocused);
 // The host calls this on the UI thread when woken (queued calls, posted events, timers); the
 // answer is the number of milliseconds until the next timer is due, -1 when none runs.
 int HTMLayoutRunPending(HLWINDOW window);

@@ -166,6 +166,12 @@ DomResult HTMLayoutRunAfterRedraw(HLWINDOW window, std::function<void()> work) {
   return DomResult::kOk;
 }
 
+void HTMLayoutFocusInput(HLWINDOW window, bool windowFocused) {
+  if (window == nullptr) return;
+  window->input().WindowFocus(windowFocused);
+  window->Update();
+}
+
 DomResult HTMLayoutMeasurerChanged(HLWINDOW window) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   window->MeasurerChanged();

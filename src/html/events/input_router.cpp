@@ -130,9 +130,26 @@ void InputRouter::SetFocus(Element* element, bool byMouse) {
     dispatcher_.Route(old.get(), kHandleFocus, &params, params.cmd);
   }
   if (fresh && focus_ == fresh) {
-    fresh->SetState(fresh->state() | dom::kStateFocus);
+    if (windowFocused_) fresh->SetState(fresh->state() | dom::kStateFocus);
     FocusParams params{kFocusGot, old.get(), byMouse, false};
     dispatcher_.Route(fresh.get(), kHandleFocus, &params, params.cmd);
+  }
+}
+
+void InputRouter::WindowFocus(bool focused) {
+  if (windowFocused_ == focused) return;
+  windowFocused_ = focused;
+  if (!focus_ || focus_->document() != &dispatcher_.document()) return;
+  dom::Ref<Element> element = focus_;
+  // The focus goes to no element of this window, or comes from none.
+  if (focused) {
+    element->SetState(element->state() | dom::kStateFocus);
+    FocusParams params{kFocusGot, nullptr, false, false};
+    dispatcher_.Route(element.get(), kHandleFocus, &params, params.cmd);
+  } else {
+    element->SetState(element->state() & ~dom::kStateFocus);
+    FocusParams params{kFocusLost, nullptr, false, false};
+    dispatcher_.Route(element.get(), kHandleFocus, &params, params.cmd);
   }
 }
 

@@ -20,6 +20,10 @@ class InputRouter {
 
   Element* focus() const { return focus_.get(); }
   void SetFocus(Element* element, bool byMouse);
+  // The platform window's own focus: the focused element keeps its place but shows no focus
+  // while the window has none.
+  void WindowFocus(bool focused);
+  bool windowFocused() const { return windowFocused_; }
   // The cursor an element asks for (its style's), put in the mouse parameters before they are
   // routed; handlers may change it there.
   void SetCursorSource(std::function<unsigned(const Element&)> source) {
@@ -50,6 +54,7 @@ class InputRouter {
   dom::Ref<Element> active_;
   std::function<unsigned(const Element&)> cursorOf_;
   unsigned cursor_ = kCursorArrow;
+  bool windowFocused_ = true;
 };
 
 }  // namespace kestrune::html::events

@@ -55,6 +55,10 @@ std::intptr_t HeadlessHost::SendHostMessage(unsigned message, std::uintptr_t wPa
   hostMessages_.push_back({message, wParam,
                            bytes ? std::vector<unsigned char>(bytes, bytes + recordSize)
                                  : std::vector<unsigned char>()});
+  if (hostMessageHook_) {
+    const HostMessage sent = hostMessages_.back();  // the hook may send another
+    hostMessageHook_(sent);
+  }
   return 0;
 }
 

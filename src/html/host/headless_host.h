@@ -53,6 +53,10 @@ class HeadlessHost final : public WindowHost {
   std::intptr_t SendHostMessage(unsigned message, std::uintptr_t wParam, const void* record,
                                 std::size_t recordSize) override;
   const std::vector<HostMessage>& hostMessages() const { return hostMessages_; }
+  // Called with each message as it is sent, after it is kept.
+  void SetHostMessageHook(std::function<void(const HostMessage&)> hook) {
+    hostMessageHook_ = std::move(hook);
+  }
   void ForgetHostMessages() { hostMessages_.clear(); }
   // What the window's handle and control id read as (a stand-in for a native window's).
   void SetNativeIds(std::uint32_t handle, std::uint32_t controlId) {
@@ -106,6 +110,7 @@ class HeadlessHost final : public WindowHost {
   std::function<void()> updateHook_;
   std::u16string clipboard_;
   std::vector<HostMessage> hostMessages_;
+  std::function<void(const HostMessage&)> hostMessageHook_;
   std::uint32_t nativeHandle_ = 0;
   std::uint32_t controlId_ = 0;
   std::mutex mutex_;

@@ -328,7 +328,7 @@ void Window::SetInnerText(Element& element, std::u16string_view text) {
 bool Window::ShowPopup(Element& popup, Element* anchor, Point at, unsigned placement) {
   if (popup.document() != document_.get()) return false;
   HidePopup(popup);
-  popups_.push_back({Ref<Element>(&popup), Ref<Element>(anchor)});
+  popups_.push_back({Ref<Element>(&popup), Ref<Element>(anchor), Ref<Element>(input_->focus())});
   popup.SetState(popup.state() | dom::kStatePopup);
   if (anchor) anchor->SetState(anchor->state() | dom::kStateOwnsPopup);
   Update();
@@ -350,10 +350,23 @@ bool Window::HidePopup(Element& popup) {
     host_.Invalidate(&*area);
   popup.SetState(popup.state() & ~dom::kStatePopup);
   if (gone.anchor) gone.anchor->SetState(gone.anchor->state() & ~dom::kStateOwnsPopup);
+  ReturnFocusFrom(gone);
   dispatcher_->PostEvent(&popup, events::kPopupDismissed, gone.anchor ? gone.anchor.get() : &popup,
                          0);
   Update();
   return true;
+}
+
+// A hidden popup must not keep the keyboard focus: keys would go to what nobody sees, and the
+// next showing would begin with the popup already focused. The focus goes back to where it was
+// when the popup opened, when that element can still take it.
+void Window::ReturnFocusFrom(const Popup& gone) {
+  Element* focus = input_->focus();
+  if (!focus || (focus != gone.popup.get() && !gone.popup->IsAncestorOf(focus))) return;
+  Element* back = gone.focusBefore.get();
+  const bool usable = back && back->document() == document_.get() && back != gone.popup.get() &&
+                      !gone.popup->IsAncestorOf(back) && events::InputRouter::IsFocusable(*back);
+  input_->SetFocus(usable ? back : nullptr, false);
 }
 
 Element* Window::HidePopupHolding(Element& element) {

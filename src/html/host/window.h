@@ -100,12 +100,14 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
   struct Popup {
     dom::Ref<dom::Element> popup;
     dom::Ref<dom::Element> anchor;
+    dom::Ref<dom::Element> focusBefore;  // where the focus goes back to when the popup hides
   };
   struct PendingLoad;
 
   const std::vector<unsigned char>* ImageData(const std::u16string& url) override;
   unsigned CursorOf(const dom::Element& element) const;
   void SyncCapture();
+  void ReturnFocusFrom(const Popup& gone);
   void DeliverSizeEvents();
   std::intptr_t Notify(NotificationHeader& header);
   std::optional<std::vector<unsigned char>> Fetch(const std::u16string& url, unsigned dataType,

@@ -71,8 +71,9 @@ class Block final : public Renderer {
         continue;
       }
       Element& child = *static_cast<Element*>(nodes[i++]);
+      // A shown popup is laid out apart: it must not widen the element that holds it.
+      if (PlacementOf(child, nullptr) != Placement::kInFlow) continue;
       const ComputedStyle* style = child.style().get();
-      if (!style || style->display == css::Display::kNone || IsOutOfFlow(*style)) continue;
       const IntrinsicWidths widths = IntrinsicOf(child, ctx);
       const int margins = Margins(*style, 0).horizontal();
       result.min = std::max(result.min, widths.min + margins);
