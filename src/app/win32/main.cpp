@@ -11,8 +11,10 @@
 #include "app/win32/busy_cursor.h"
 #include "app/win32/win32_window_host.h"
 #include "app/win32/win32_window_services.h"
+#include "behaviors/behavior_desktop.h"
 #include "platform/clock.h"
 #include "platform/com_media_library.h"
+#include "platform/desktop.h"
 #include "platform/folder_picker.h"
 #include "platform/system.h"
 #include "ui/main_window.h"
@@ -53,6 +55,8 @@ struct Program {
   std::unique_ptr<kestrune::platform::Files> files = kestrune::platform::MakeSystemFiles();
   std::unique_ptr<kestrune::platform::MediaLibraryAutomation> library =
       kestrune::platform::MakeComMediaLibrary();
+  // The pages' behaviors (alerts, beeps, clocks, file-type icons) use the desktop's own.
+  std::unique_ptr<kestrune::platform::Desktop> desktop = kestrune::platform::MakeSystemDesktop();
   std::unique_ptr<kestrune::LibraryLauncher> launcher;
   std::unique_ptr<kestrune::app::ExportPlatform> exporting;
   std::unique_ptr<Win32WindowHost> host;
@@ -166,6 +170,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   program.exporting = std::make_unique<kestrune::app::ExportPlatform>(kestrune::app::ExportPlatform{
       *program.files, *program.library, kestrune::platform::SystemClock(), program.launcher.get()});
 
+  kestrune::behaviors::SetBehaviorDesktop(program.desktop.get());
   if (!CreateMainWindow(program, instance, showCommand)) return 0;
   InitCommonControls();
 
@@ -178,5 +183,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   program.host->Attach(nullptr);
   program.app.reset();
+  kestrune::behaviors::SetBehaviorDesktop(nullptr);
   return static_cast<int>(message.wParam);
 }

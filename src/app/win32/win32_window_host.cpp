@@ -110,6 +110,11 @@ LRESULT Win32WindowHost::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool
     case WM_CHAR:
       handled = Key(ev::kKeyChar, static_cast<unsigned>(wParam));
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focused element shows its focus only while the window has the keyboard's.
+      html::HTMLayoutFocusInput(engine_, message == WM_SETFOCUS);
+      return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED)
         html::HTMLayoutSetViewSize(engine_, {LOWORD(lParam), HIWORD(lParam)});

@@ -150,6 +150,22 @@ TEST_F(WindowHostTest, CharactersTypedGoToTheFocusedInput) {
   EXPECT_EQ(value.string, u"Hé!");
 }
 
+TEST_F(WindowHostTest, TheFocusedInputShowsItsFocusOnlyWhileTheWindowHasTheKeyboard) {
+  Click(100, 112);
+  const auto focused = [this] {
+    unsigned state = 0;
+    html::HTMLayoutGetElementState(ById(u"text"), &state);
+    return (state & html::dom::kStateFocus) != 0;
+  };
+  ASSERT_TRUE(focused());
+  SendMessageW(window_, WM_KILLFOCUS, 0, 0);
+  Pump();
+  EXPECT_FALSE(focused()) << "another window has the keyboard";
+  SendMessageW(window_, WM_SETFOCUS, 0, 0);
+  Pump();
+  EXPECT_TRUE(focused()) << "the window has it back";
+}
+
 TEST_F(WindowHostTest, TheCursorIsTheOneTheElementUnderThePointerAsksFor) {
   SendMessageW(window_, WM_MOUSEMOVE, 0, MAKELPARAM(50, 25));
   EXPECT_NE(SendMessageW(window_, WM_SETCURSOR, reinterpret_cast<WPARAM>(window_),
