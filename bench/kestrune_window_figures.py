@@ -4,9 +4,11 @@
 Usage: kestrune_window_figures.py KESTRUNE MKIPOD [RUNS]
 
 For each run: the time from starting the process to its first paint (as the program logs it
-from main, and as seen from outside until the log says so), its resident memory once shown and
-after scrolling, and the engine's time for each frame painted while the wheel scrolls the
-table 60 notches down and 60 up. Prints each run and the medians. Build with linux-release.
+from main, as seen from outside until the log says so, and the processor time the process used
+until then), its resident memory once shown and after scrolling, and the engine's time for each
+frame painted while the wheel scrolls the table 60 notches down and 60 up (wall and processor
+time of the UI thread). Prints each run and the medians. Build with linux-release. On a machine
+shared with other work, the processor times are the ones to compare with the targets.
 """
 import os
 import statistics
@@ -62,6 +64,9 @@ def main():
                     time.sleep(0.002)
                 outside_ms = (time.monotonic() - begun) * 1000
                 inside_ms = int(next(l for l in log_lines(log) if l.startswith("first-paint-us")).split()[1]) / 1000
+                # nan for a program that logs no processor times (an older build measured beside).
+                cpu_ms = next((int(l.split()[1]) / 1000 for l in log_lines(log)
+                               if l.startswith("first-paint-cpu-us")), float("nan"))
                 time.sleep(1.0)
                 shown_mb = rss_mb(program.pid)
                 before = len(log_lines(log))
@@ -70,22 +75,27 @@ def main():
                 subprocess.run(["xdotool", "click", "--repeat", "60", "--delay", "30", "5"], env=env, check=True)
                 subprocess.run(["xdotool", "click", "--repeat", "60", "--delay", "30", "4"], env=env, check=True)
                 time.sleep(1.0)
-                frames = [int(l.split()[1]) / 1000 for l in log_lines(log)[before:] if l.startswith("paint-us")]
+                painted = [l.split() for l in log_lines(log)[before:] if l.startswith("paint-us")]
+                frames = [int(p[1]) / 1000 for p in painted]
+                frames_cpu = [int(p[4]) / 1000 if len(p) > 4 else float("nan") for p in painted]
                 scrolled_mb = rss_mb(program.pid)
                 program.terminate()
                 program.wait()
-                result = (inside_ms, outside_ms, shown_mb, scrolled_mb, len(frames),
-                          statistics.median(frames) if frames else 0, max(frames) if frames else 0)
+                result = (inside_ms, outside_ms, cpu_ms, shown_mb, scrolled_mb, len(frames),
+                          statistics.median(frames) if frames else 0, max(frames) if frames else 0,
+                          statistics.median(frames_cpu) if frames else 0, max(frames_cpu) if frames else 0)
                 results.append(result)
-                print("run %d: first paint %.0f ms from main, %.0f ms from spawn; RSS %.0f MB shown, "
-                      "%.0f MB after scrolling; %d frames while scrolling, engine median %.2f ms, max %.2f ms"
+                print("run %d: first paint %.0f ms from main, %.0f ms from spawn, %.0f ms of processor time; "
+                      "RSS %.0f MB shown, %.0f MB after scrolling; %d frames while scrolling, engine "
+                      "median %.2f ms, max %.2f ms (processor time: median %.2f ms, max %.2f ms)"
                       % (run + 1, *result), flush=True)
         finally:
             xvfb.terminate()
             xvfb.wait()
-        median = [statistics.median(r[i] for r in results) for i in range(7)]
-        print("median of %d runs: first paint %.0f ms from main, %.0f ms from spawn; RSS %.0f MB shown, "
-              "%.0f MB after scrolling; %d frames, engine median %.2f ms, max %.2f ms" % (runs, *median))
+        median = [statistics.median(r[i] for r in results) for i in range(10)]
+        print("median of %d runs: first paint %.0f ms from main, %.0f ms from spawn, %.0f ms of processor "
+              "time; RSS %.0f MB shown, %.0f MB after scrolling; %d frames, engine median %.2f ms, max "
+              "%.2f ms (processor time: median %.2f ms, max %.2f ms)" % (runs, *median))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,16 @@
 // The main window with a 40,000-track, 50-playlist device written by mkipod, measured with
 // Pango and painted with cairo as the program does: the start, a header click, a search, the
 // select-all box and a switch to a 5,000-track playlist, each with the layout it causes. The
-// window's resident memory with the device loaded is printed before the benchmarks run.
+// resident memory of a process with the window and the device loaded is printed before the
+// benchmarks run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/headless/headless_app.h"
 #include "mkipod/device_writer.h"
@@ -20,10 +25,14 @@ constexpr std::uint32_t kTracks = 40000;
 constexpr std::uint32_t kPlaylists = 50;
 constexpr std::uint32_t kBigPlaylist = 5000;
 
+std::filesystem::path DevicePath() {
+  return std::filesystem::temp_directory_path() / "kestrune-window-bench";
+}
+
 // The device, written once into a temporary folder; the last playlist holds 5,000 tracks.
 const std::filesystem::path& Device() {
   static const std::filesystem::path folder = [] {
-    const auto path = std::filesystem::temp_directory_path() / "kestrune-window-bench";
+    const auto path = DevicePath();
     std::filesystem::remove_all(path);
     kestrune::mkipod::GeneratedDeviceOptions options;
     options.tracks = kTracks;
@@ -42,7 +51,7 @@ const std::filesystem::path& Device() {
 
 HeadlessOptions Options() {
   HeadlessOptions options;
-  options.devices = {Device()};
+  options.devices = {DevicePath()};
   options.programPath = u"/opt/kestrune/kestrune";
   return options;
 }
@@ -55,11 +64,15 @@ void LayOut(HeadlessApp& app) {
   benchmark::DoNotOptimize(content);
 }
 
-std::size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t total = 0, resident = 0;
-  statm >> total >> resident;
-  return resident * 4096;
+// Current and peak resident size of this process, in bytes.
+std::pair<double, double> ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  double current = 0, peak = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) current = std::stod(line.substr(6)) * 1024;
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) * 1024;
+  }
+  return {current, peak};
 }
 
 void BM_StartWithDevice(benchmark::State& state) {
@@ -122,15 +135,20 @@ void BM_ShowPlaylist5000(benchmark::State& state) {
     state.SkipWithError("the playlist was not listed");
 }
 
-void ReportMemory() {
-  const std::size_t before = ResidentBytes();
+// Run in a process of its own (see main): what writing the device left in the benchmark's
+// heap would count otherwise.
+int ReportWindowMemory() {
+  const auto before = ResidentBytes();
   HeadlessApp app(Options());
   LayOut(app);
   app.PaintWindow();
+  if (app.Root().FindById(u"TabMusicList").ChildCount() != kTracks) return 1;
+  const auto after = ResidentBytes();
   std::printf(
-      "Resident memory of the process with the window and %u tracks: %.1f MB "
-      "(%.1f MB before the window)\n",
-      kTracks, static_cast<double>(ResidentBytes()) / 1e6, static_cast<double>(before) / 1e6);
+      "Resident memory of a process with the window and %u tracks: %.1f MB (%.1f MB before the "
+      "window; peak %.1f MB)\n",
+      kTracks, after.first / 1e6, before.first / 1e6, after.second / 1e6);
+  return 0;
 }
 
 BENCHMARK(BM_StartWithDevice)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -142,8 +160,12 @@ BENCHMARK(BM_ShowPlaylist5000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--window-memory") return ReportWindowMemory();
   Device();
-  ReportMemory();
+  // The device is written; a fresh run of this program measures the window alone.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  if (std::system(("'" + self + "' --window-memory").c_str()) != 0)
+    std::printf("The window's memory could not be measured\n");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

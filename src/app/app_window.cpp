@@ -161,9 +161,9 @@ void AppWindow::ScanForDevice() {
   view_.setLibraryLoaded(found.has_value());
   engine::ShowElement(bound_.nodeviceDlg, !found);
   if (found) {
-    // The window keeps its own copy; the searched library goes before the table is built.
-    std::map<std::uint32_t, Track> tracks = found->tracks();
-    std::vector<Playlist> playlists = found->playlists();
+    // The window takes the records over; the searched library goes before the table is built.
+    std::map<std::uint32_t, Track> tracks = found->TakeTracks();
+    std::vector<Playlist> playlists = found->TakePlaylists();
     std::u16string deviceName = found->deviceName();
     found.reset();
     view_.LoadLibrary(std::move(tracks), std::move(playlists), std::move(deviceName));

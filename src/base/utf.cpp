@@ -30,6 +30,23 @@ std::size_t WidenAscii(const char* from, std::size_t count, char16_t* to) {
   return k;
 }
 
+// Narrows the ASCII units at the start of `from` (at most `count`) into `to`; answers how many.
+std::size_t NarrowAscii(const char16_t* from, std::size_t count, char* to) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; k + 8 <= count; k += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    // Every unit below 0x80 has no bit of 0xFF80.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chunk, high), zero)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), _mm_packus_epi16(chunk, chunk));
+  }
+#endif
+  for (; k < count && from[k] < 0x80; ++k) to[k] = static_cast<char>(from[k]);
+  return k;
+}
+
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -70,7 +87,16 @@ std::string EncodeUtf8(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t unit = text[i];
     if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
+      // A run of ASCII, the bulk of any page, narrowed a block at a time.
+      char narrow[256];
+      for (;;) {
+        const std::size_t narrowed =
+            NarrowAscii(text.data() + i, std::min(text.size() - i, std::size(narrow)), narrow);
+        out.append(narrow, narrowed);
+        i += narrowed;
+        if (narrowed < std::size(narrow)) break;  // at a unit beyond ASCII, or at the end
+      }
+      --i;  // the loop steps past the run's end
       continue;
     }
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {

@@ -21,7 +21,10 @@ std::vector<Track> ChooseTracks(const Options& options, const TrackLibrary& libr
                                 std::string& error) {
   std::vector<Track> chosen;
   const auto& tracks = library.tracks();
-  if (options.search) return SearchTracks(tracks, *options.search);
+  if (options.search) {
+    for (const Track* track : SearchTracks(tracks, *options.search)) chosen.push_back(*track);
+    return chosen;
+  }
   if (options.playlist && *options.playlist >= 0) {
     const auto index = static_cast<std::size_t>(*options.playlist);
     if (index >= library.playlists().size()) {

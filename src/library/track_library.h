@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "itunesdb/db_chunk.h"
@@ -31,6 +32,9 @@ class TrackLibrary {
   const std::u16string& deviceName() const { return deviceName_; }
   const std::map<std::uint32_t, Track>& tracks() const { return tracks_; }
   const std::vector<Playlist>& playlists() const { return playlists_; }
+  // The loaded records handed over without a copy; the library is left without them.
+  std::map<std::uint32_t, Track> TakeTracks() { return std::exchange(tracks_, {}); }
+  std::vector<Playlist> TakePlaylists() { return std::exchange(playlists_, {}); }
 
  private:
   void LoadTracks(const itunesdb::DbChunk& trackList);

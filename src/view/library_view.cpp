@@ -32,6 +32,7 @@ void LibraryView::ClearLibrary() {
 
 void LibraryView::LoadLibrary(std::map<std::uint32_t, Track> tracks,
                               std::vector<Playlist> playlists, std::u16string deviceName) {
+  shownTracks_.clear();  // they point into the records replaced here
   tracks_ = std::move(tracks);
   playlists_ = std::move(playlists);
   deviceName_ = std::move(deviceName);
@@ -54,20 +55,11 @@ void LibraryView::RenderTrackTable(bool updateTotals) {
   }
 }
 
-// Sorts positions and then moves each record once: a track is a large record, and the sort
-// itself would move it many times.
 void LibraryView::SortShownTracks() {
-  std::vector<std::uint32_t> order(shownTracks_.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   const int column = sortColumn_;
   const bool ascending = sortAscending_;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return TrackOrder(shownTracks_[a], shownTracks_[b], column, ascending);
-  });
-  std::vector<Track> sorted;
-  sorted.reserve(order.size());
-  for (const std::uint32_t i : order) sorted.push_back(std::move(shownTracks_[i]));
-  shownTracks_ = std::move(sorted);
+  std::sort(shownTracks_.begin(), shownTracks_.end(),
+            [&](const Track* a, const Track* b) { return TrackOrder(*a, *b, column, ascending); });
 }
 
 void LibraryView::UpdateTotalsLine() {
@@ -95,13 +87,13 @@ void LibraryView::ShowPlaylist(int index) {
   shownTracks_.clear();
   if (index == -1) {
     shownTracks_.reserve(tracks_.size());
-    for (const auto& [id, track] : tracks_) shownTracks_.push_back(track);
+    for (const auto& [id, track] : tracks_) shownTracks_.push_back(&track);
   } else {
     const Playlist& playlist = playlists_[static_cast<std::size_t>(index)];
     shownTracks_.reserve(playlist.trackIds.size());
     for (const auto& [id, same] : playlist.trackIds) {
       const auto found = tracks_.find(id);
-      if (found != tracks_.end()) shownTracks_.push_back(found->second);
+      if (found != tracks_.end()) shownTracks_.push_back(&found->second);
     }
   }
   RenderTrackTable(true);
@@ -187,13 +179,13 @@ std::vector<Track> LibraryView::CollectTickedTracks() const {
     if (!IsRowTicked(row)) continue;
     const int number = LeadingInteger(row.Child(0).Text());
     if (number >= 1 && static_cast<std::size_t>(number) <= shownTracks_.size())
-      ticked.push_back(shownTracks_[static_cast<std::size_t>(number) - 1]);
+      ticked.push_back(*shownTracks_[static_cast<std::size_t>(number) - 1]);
   }
   return ticked;
 }
 
 const Track* LibraryView::ShownTrack(std::size_t index) const {
-  return index < shownTracks_.size() ? &shownTracks_[index] : nullptr;
+  return index < shownTracks_.size() ? shownTracks_[index] : nullptr;
 }
 
 }  // namespace kestrune::view

@@ -25,6 +25,13 @@ struct ViewElements {
 // rows; every render starts with all rows unticked.
 class LibraryView {
  public:
+  LibraryView() = default;
+  // Moving keeps the records where they are, so the shown tracks stay valid; a copy would not.
+  LibraryView(LibraryView&&) = default;
+  LibraryView& operator=(LibraryView&&) = default;
+  LibraryView(const LibraryView&) = delete;
+  LibraryView& operator=(const LibraryView&) = delete;
+
   void Bind(ViewElements elements) { elements_ = std::move(elements); }
 
   // A device scan starts: the selector and the table are emptied and the library forgotten,
@@ -60,7 +67,8 @@ class LibraryView {
   const std::map<std::uint32_t, Track>& tracks() const { return tracks_; }
   const std::vector<Playlist>& playlists() const { return playlists_; }
   const std::u16string& deviceName() const { return deviceName_; }
-  const std::vector<Track>& shownTracks() const { return shownTracks_; }
+  // The tracks the table lists, in row order; they point into tracks().
+  const std::vector<const Track*>& shownTracks() const { return shownTracks_; }
   const std::u16string& totalText() const { return totalText_; }
   int sortColumn() const { return sortColumn_; }
   bool sortAscending() const { return sortAscending_; }
@@ -77,7 +85,7 @@ class LibraryView {
   std::map<std::uint32_t, Track> tracks_;
   std::vector<Playlist> playlists_;
   std::u16string deviceName_;
-  std::vector<Track> shownTracks_;
+  std::vector<const Track*> shownTracks_;
   std::u16string totalText_;
   int sortColumn_ = 0;
   bool sortAscending_ = true;

@@ -36,11 +36,18 @@ std::u16string EscapeHtml(std::u16string_view text) {
   return out;
 }
 
-std::u16string TrackRowsHtml(const std::vector<Track>& tracks) {
+namespace {
+
+const Track& TrackOf(const Track& track) { return track; }
+const Track& TrackOf(const Track* track) { return *track; }
+
+template <typename Tracks>
+std::u16string RowsHtml(const Tracks& tracks) {
   std::u16string html;
   html.reserve(tracks.size() * 200);
   std::uint32_t row = 1;
-  for (const Track& track : tracks) {
+  for (const auto& entry : tracks) {
+    const Track& track = TrackOf(entry);
     html += u"<tr><td>";
     html += FormatDecimal(row);
     html += u"</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">";
@@ -58,6 +65,12 @@ std::u16string TrackRowsHtml(const std::vector<Track>& tracks) {
   }
   return html;
 }
+
+}  // namespace
+
+std::u16string TrackRowsHtml(const std::vector<const Track*>& tracks) { return RowsHtml(tracks); }
+
+std::u16string TrackRowsHtml(const std::vector<Track>& tracks) { return RowsHtml(tracks); }
 
 namespace {
 
@@ -79,6 +92,12 @@ std::u16string Summary(std::size_t count, Each each) {
 }
 
 }  // namespace
+
+std::u16string FormatTrackSummary(const std::vector<const Track*>& tracks) {
+  return Summary(tracks.size(), [&](auto add) {
+    for (const Track* track : tracks) add(*track);
+  });
+}
 
 std::u16string FormatTrackSummary(const std::vector<Track>& tracks) {
   return Summary(tracks.size(), [&](auto add) {

@@ -17,10 +17,12 @@ std::u16string EscapeHtml(std::u16string_view text);
 // The table body for these tracks, one row each in order: the row number, the tick box with
 // the title, then time, artist, album, genre and an empty cell. Rows are not closed; the next
 // "<tr>" closes each. Every tick box has the id and the action "musicselection".
+std::u16string TrackRowsHtml(const std::vector<const Track*>& tracks);
 std::u16string TrackRowsHtml(const std::vector<Track>& tracks);
 
 // "1 song, " or "N songs , " (with its space before the comma), the total time, ", " and the
 // total size; empty for no tracks. Both totals are summed in 64 bits.
+std::u16string FormatTrackSummary(const std::vector<const Track*>& tracks);
 std::u16string FormatTrackSummary(const std::vector<Track>& tracks);
 // The same for every track of a device, without copying them.
 std::u16string FormatLibrarySummary(const std::map<std::uint32_t, Track>& tracks);

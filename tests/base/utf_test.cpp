@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace kestrune {
 namespace {
 
@@ -21,6 +24,21 @@ TEST(EncodeUtf8, WritesUnpairedSurrogatesInTheirThreeByteForm) {
   // A low surrogate before a high one is two unpaired units, not a pair.
   EXPECT_EQ(EncodeUtf8(std::u16string{0xDFB5, 0xD83C}), "\xED\xBE\xB5\xED\xA0\xBC");
   EXPECT_EQ(EncodeUtf8(std::u16string{u'a', 0xD83C}), "a\xED\xA0\xBC");
+}
+
+TEST(EncodeUtf8, FindsTheFirstUnitBeyondAsciiWhereverARunEnds) {
+  // One unit above 0x7F at every place of a text longer than the narrowing buffer; U+0100 and
+  // U+0180 have no bit of 0x80 in their low byte, U+0080 only that bit.
+  const std::pair<char16_t, std::string> others[] = {
+      {u'\u0100', "\xC4\x80"}, {u'\u0180', "\xC6\x80"}, {u'\u0080', "\xC2\x80"}};
+  for (const auto& [unit, bytes] : others) {
+    for (std::size_t at = 0; at < 300; at += at < 40 ? 1 : 29) {
+      std::u16string text(300, u'q');
+      text[at] = unit;
+      const std::string expected = std::string(at, 'q') + bytes + std::string(299 - at, 'q');
+      EXPECT_EQ(EncodeUtf8(text), expected) << "at " << at;
+    }
+  }
 }
 
 TEST(DecodeUtf8, ReturnsWhatEncodeUtf8Wrote) {

@@ -161,6 +161,30 @@ TEST_F(CascadeTest, RestylesOnlyWhatAChangeCanAffect) {
   EXPECT_EQ(styles_.lastComputed(), 0u);
 }
 
+TEST_F(CascadeTest, AnInheritedChangeStopsAtAnElementThatGivesItsOwnValue) {
+  std::u16string rows;
+  for (int i = 0; i < 100; ++i) rows += u"<tr><td>1</td><td>2</td></tr>";
+  Load(u"<div id=form><p id=label>x</p><table id=own>" + rows +
+           u"</table><table id=other><tr><td id=plain>y</td></tr></table></div>",
+       u"#form:disabled { color: gray } #own { color: black } #own td:first-child { width: 9px }");
+  Element* own = ById(u"own");
+  const auto firstCell = own->ElementAt(0)->ElementAt(0)->style();
+  ById(u"form")->SetState(dom::kStateDisabled);
+  styles_.Update();
+  // The form, its three children, the other table's row and cell; none of the 300 elements
+  // below the table that keeps its colour.
+  EXPECT_EQ(styles_.lastComputed(), 6u);
+  EXPECT_EQ(Style(u"label").color, 0xFF808080u);
+  EXPECT_EQ(Style(u"plain").color, 0xFF808080u);
+  EXPECT_EQ(own->ElementAt(99)->ElementAt(1)->style()->color, 0xFF000000u);
+  EXPECT_EQ(own->ElementAt(0)->ElementAt(0)->style(), firstCell);
+
+  ById(u"form")->SetState(0);
+  styles_.Update();
+  EXPECT_EQ(Style(u"plain").color, 0xFF000000u);
+  EXPECT_EQ(Style(u"label").color, 0xFF000000u);
+}
+
 TEST_F(CascadeTest, AlikeCousinsUnderDifferentlyStyledParentsInheritFromTheirOwn) {
   Load(
       u"<div id=x style='color: red'><span id=s1>a</span></div><div id=y style='color: lime'><span "

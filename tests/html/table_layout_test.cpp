@@ -147,5 +147,57 @@ TEST(LongTableLayout, MeasuresNoTextToLayOutUnwrappedCellsAndPaintsOnlyTheRowsIn
   HTMLayoutDestroyWindow(window);
 }
 
+TEST(LongTableLayout, ARestyleOfEveryRowRepaintsWhatShowsAndPlacesNoLinesOutOfView) {
+  CountingMetrics metrics;
+  host::HeadlessHost host(metrics, kWindowSize);
+  HLWINDOW window = HTMLayoutCreateWindow(host);
+  const std::string page =
+      R"(<body style="margin:0; font-size:10px"><style>.grey span { color: gray }</style>
+      <div id=list style="height:100px; overflow:auto">
+      <table id=t style="width:100%; table-layout:fixed; border-spacing:0"></table></div></body>)";
+  HTMLayoutLoadHtml(window, reinterpret_cast<const unsigned char*>(page.data()), page.size());
+  HELEMENT root = nullptr, table = nullptr, list = nullptr;
+  HTMLayoutGetRootElement(window, &root);
+  HTMLayoutSelectElements(
+      root, "#t", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; }, &table);
+  HTMLayoutSelectElements(
+      root, "#list", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; },
+      &list);
+  // Text before a box on a line: placing the line measures the text. A row far down holds a
+  // box positioned where the list shows it.
+  std::string rows;
+  for (int i = 0; i < 1000; ++i) {
+    rows += "<tr><td style='white-space:nowrap'>row " + std::to_string(i) +
+            " <span style='display:inline-block; width:5px'>s</span>" +
+            (i == 900 ? "<b style='position:absolute; left:600px; top:20px'>apart</b>" : "") +
+            "</td></tr>";
+  }
+  HTMLayoutSetElementHtml(table, reinterpret_cast<const unsigned char*>(rows.data()), rows.size(),
+                          kReplaceContent);
+  HTMLayoutSetScrollPos(list, {0, 6000}, false);
+  paint::RecordingCanvas canvas(kWindowSize);
+  HTMLayoutPaint(window, canvas, kWholeWindow);
+  ASSERT_NE(canvas.FindText(u"row 500 "), nullptr);
+  metrics.widths = 0;
+  host.ForgetInvalid();
+
+  HTMLayoutSetAttributeByName(table, "class", u"grey");
+  EXPECT_LE(metrics.widths, 9);  // at most the rows in view, not the 1,000
+  ASSERT_FALSE(host.invalidated().empty());
+  for (const Rect& area : host.invalidated())
+    EXPECT_EQ(area, (Rect{0, 0, 884, 100})) << "the list's view, beside its scroll bar";
+
+  // The positioned box of a row out of view shows all the same: a change to it repaints it.
+  host.ForgetInvalid();
+  HELEMENT apart = nullptr;
+  HTMLayoutSelectElements(
+      root, "b", [](HELEMENT e, void* p) { return *static_cast<HELEMENT*>(p) = e, true; }, &apart);
+  HTMLayoutSetStyleAttribute(apart, "color", u"red");
+  ASSERT_EQ(host.invalidated().size(), 1u);
+  EXPECT_EQ(host.invalidated()[0].left, 600);
+  EXPECT_EQ(host.invalidated()[0].top, 20);
+  HTMLayoutDestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace kestrune::html::test

@@ -70,6 +70,21 @@ TEST_F(TrackLibraryTest, LaterTrackWithTheSameIdIsKept) {
   EXPECT_EQ(library.tracks().begin()->first, 3u);  // ascending id, whatever the file order
 }
 
+TEST_F(TrackLibraryTest, HandsItsRecordsOverAndIsLeftWithoutThem) {
+  DeviceDescription device;
+  device.tracks = {SimpleTrack(7, u"seven"), SimpleTrack(3, u"three")};
+  device.playlists = {SimplePlaylist(u"Mix", {7})};
+  TrackLibrary library = Load(device);
+  const std::map<std::uint32_t, Track> tracks = library.TakeTracks();
+  const std::vector<Playlist> playlists = library.TakePlaylists();
+  ASSERT_EQ(tracks.size(), 2u);
+  EXPECT_EQ(tracks.at(7).title, u"seven");
+  ASSERT_EQ(playlists.size(), 1u);
+  EXPECT_EQ(playlists[0].name, u"Mix");
+  EXPECT_TRUE(library.tracks().empty());
+  EXPECT_TRUE(library.playlists().empty());
+}
+
 TEST_F(TrackLibraryTest, PlaylistsHoldKnownTracksOnceInAscendingId) {
   DeviceDescription device;
   device.deviceName = u"Device";

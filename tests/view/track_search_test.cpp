@@ -6,9 +6,9 @@
 namespace kestrune {
 namespace {
 
-std::vector<std::uint32_t> Ids(const std::vector<Track>& tracks) {
+std::vector<std::uint32_t> Ids(const std::vector<const Track*>& tracks) {
   std::vector<std::uint32_t> ids;
-  for (const Track& track : tracks) ids.push_back(track.trackId);
+  for (const Track* track : tracks) ids.push_back(track->trackId);
   return ids;
 }
 

@@ -32,7 +32,7 @@ TEST(TrackRowsHtml, WritesNumberedUnclosedRowsOfSevenCells) {
       u"<tr><td>2</td><td><input type=\"checkbox\" action=\"musicselection\" "
       u"id=\"musicselection\">Two</td><td></td><td></td><td></td><td></td><td/>";
   EXPECT_EQ(TrackRowsHtml({first, MakeTrack(3, u"Two")}), expected);
-  EXPECT_EQ(TrackRowsHtml({}), u"");
+  EXPECT_EQ(TrackRowsHtml(std::vector<Track>{}), u"");
 }
 
 TEST(TrackRowsHtml, EscapesEveryDatabaseText) {

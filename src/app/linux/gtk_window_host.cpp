@@ -1,5 +1,7 @@
 #include "app/linux/gtk_window_host.h"
 
+#include <time.h>
+
 #include <cmath>
 
 #include "app/linux/gtk_input.h"
@@ -35,6 +37,12 @@ cairo_region_t* RoundedRegion(int width, int height) {
     cairo_region_union_rectangle(region, &band);
   }
   return region;
+}
+
+long long CpuMicroseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 }  // namespace
@@ -233,6 +241,7 @@ void GtkWindowHost::Draw(cairo_t* cairo) {
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(cairo, &clip)) return;
   const auto begun = std::chrono::steady_clock::now();
+  const long long begunCpu = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
   // GTK's context is in window pixels over the screen's scale; the canvas takes one in device
   // pixels and applies the scale itself, shaping text at the device's resolution.
   cairo_save(cairo);
@@ -247,14 +256,19 @@ void GtkWindowHost::Draw(cairo_t* cairo) {
   if (frameLog_ != nullptr) {
     const auto ended = std::chrono::steady_clock::now();
     using std::chrono::microseconds;
-    if (!painted_)
+    // Beside each wall time the processor time, which a machine shared with other work does
+    // not stretch: the process's since it started, the UI thread's for one paint.
+    if (!painted_) {
       std::fprintf(frameLog_, "first-paint-us %lld\n",
                    static_cast<long long>(
                        std::chrono::duration_cast<microseconds>(ended - started_).count()));
+      std::fprintf(frameLog_, "first-paint-cpu-us %lld\n",
+                   CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID));
+    }
     std::fprintf(
-        frameLog_, "paint-us %lld %dx%d\n",
+        frameLog_, "paint-us %lld %dx%d cpu-us %lld\n",
         static_cast<long long>(std::chrono::duration_cast<microseconds>(ended - begun).count()),
-        clip.width, clip.height);
+        clip.width, clip.height, CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - begunCpu);
     std::fflush(frameLog_);
   }
   painted_ = true;

@@ -67,6 +67,10 @@ void InstallDumpHook(DumpHook& hook) {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  // The window draws with cairo alone. Without this, GDK on X11 opens GL at start to choose
+  // its visuals, which loads the GL driver (with Mesa, LLVM: some 50 MB and tens of
+  // milliseconds) for nothing. A value the user set is kept.
+  g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(&argc, &argv)) {
     std::cerr << "kestrune: no display to open the window on (is DISPLAY set?)\n";
     return 1;

@@ -271,12 +271,16 @@ std::shared_ptr<const ComputedStyle> StyleEngine::Compute(
 }
 
 void StyleEngine::Visit(dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent,
-                        std::uint32_t parentChain, bool force, StyleChanges* changes,
-                        bool reported) {
+                        std::uint32_t parentChain, bool force, bool forceSubtree,
+                        StyleChanges* changes, bool reported) {
   const std::uint16_t dirty = element.dirty();
-  bool forceChildren = force || (dirty & dom::kSubtreeStyleDirty);
-  const bool recompute = force || (dirty & (dom::kStyleDirty | dom::kSubtreeStyleDirty));
-  const bool descend = forceChildren || (dirty & dom::kChildStyleDirty);
+  // What selectors match may have changed for the whole subtree; otherwise a child is computed
+  // again only when what it inherits changed, so that a change that stops at an element (an
+  // element giving its own colour) does not walk the rows below it.
+  const bool subtree = forceSubtree || (dirty & dom::kSubtreeStyleDirty);
+  bool forceChildren = subtree;
+  const bool recompute = force || subtree || (dirty & dom::kStyleDirty);
+  const bool descend = recompute || (dirty & dom::kChildStyleDirty);
   const std::uint32_t chain =
       signatures_ && (recompute || descend) ? ChainOf(element, parentChain) : 0;
   if (recompute) {
@@ -305,8 +309,8 @@ void StyleEngine::Visit(dom::Element& element, const std::shared_ptr<const Compu
   if ((forceChildren || (dirty & dom::kChildStyleDirty)) && element.elementCount() > 0) {
     for (dom::Node* node : element.nodes()) {
       if (node->IsElement())
-        Visit(*static_cast<dom::Element*>(node), element.style(), chain, forceChildren, changes,
-              reported);
+        Visit(*static_cast<dom::Element*>(node), element.style(), chain, forceChildren, subtree,
+              changes, reported);
     }
   }
   element.ClearDirty(dom::kStyleDirty | dom::kSubtreeStyleDirty | dom::kChildStyleDirty);
@@ -322,7 +326,7 @@ void StyleEngine::Update(StyleChanges* changes) {
   static const std::shared_ptr<const ComputedStyle> kInitial =
       std::make_shared<const ComputedStyle>();
   chains_.Reset(kSignatureHead + document_.features().attributes.size());
-  Visit(*root, kInitial, 0, false, changes, false);
+  Visit(*root, kInitial, 0, false, false, changes, false);
   shared_.clear();
   byChain_.clear();
   byChainElsewhere_.clear();

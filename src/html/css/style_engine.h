@@ -68,9 +68,11 @@ class StyleEngine {
 
   void Reindex();
   void IndexSheet(const StyleSheet& sheet, std::uint8_t origin);
+  // `force`: compute this element's style again; `forceSubtree`: and every descendant's.
   // `reported`: an ancestor's visibility change was reported in this pass already.
   void Visit(dom::Element& element, const std::shared_ptr<const ComputedStyle>& parent,
-             std::uint32_t parentChain, bool force, StyleChanges* changes, bool reported);
+             std::uint32_t parentChain, bool force, bool forceSubtree, StyleChanges* changes,
+             bool reported);
   std::shared_ptr<const ComputedStyle> Compute(dom::Element& element,
                                                const std::shared_ptr<const ComputedStyle>& parent,
                                                std::uint32_t chain);

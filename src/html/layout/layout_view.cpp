@@ -1,6 +1,7 @@
 #include "html/layout/layout_view.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "html/controls/scroll_bar.h"
 #include "html/dom/states.h"
@@ -107,7 +108,7 @@ void LayoutView::Layout() {
 std::vector<dom::Ref<Element>> LayoutView::TakeResized() { return std::exchange(resized_, {}); }
 
 std::vector<Rect> LayoutView::TakeDamage() {
-  if (Element* root = document_.root()) CollectDamage(*root);
+  if (Element* root = document_.root()) CollectDamage(*root, {});
   for (const PopupPlacement& p : popups_) {
     if (p.popup->dirty() &
         (dom::kPaintDirty | dom::kChildPaintDirty | dom::kLayoutDirty | dom::kChildLayoutDirty)) {
@@ -140,7 +141,7 @@ void LayoutView::DamageElement(Element& element) {
 
 // Walks what changed: an element to repaint repaints its box; one to lay out again repaints the
 // box of its nearest layout boundary, as it was before, which will hold whatever moves.
-void LayoutView::CollectDamage(Element& element) {
+void LayoutView::CollectDamage(Element& element, ShownBand shown) {
   const std::uint16_t dirty = element.dirty();
   if (!(dirty & (dom::kPaintDirty | dom::kChildPaintDirty | dom::kLayoutDirty))) return;
   if (dirty & dom::kLayoutDirty) {
@@ -158,11 +159,33 @@ void LayoutView::CollectDamage(Element& element) {
     return;
   }
   element.ClearDirty(dom::kPaintDirty | dom::kChildPaintDirty);
-  if (dirty & dom::kPaintDirty) DamageElement(element);
-  if (dirty & dom::kChildPaintDirty) {
-    for (dom::Node* node : element.nodes()) {
-      if (Element* child = dom::AsElement(node)) CollectDamage(*child);
+  const Box* box = LiveBox(element);
+  const bool unseen =
+      box && (shown.top >= shown.bottom || shown.bottom <= 0 || shown.top >= box->height);
+  if ((dirty & dom::kPaintDirty) && !unseen) DamageElement(element);
+  if (!(dirty & dom::kChildPaintDirty)) return;
+  // What of the children's area shows, in this box: rows a scrolling box shows none of are not
+  // located one by one (a table of 40,000 rows changing colour must not place the lines of
+  // every row), since their areas would be clipped away.
+  ShownBand inner = unseen ? ShownBand{0, 0} : shown;
+  if (!unseen && box && box->Has(kBoxScroller)) {
+    const Rect view = ScrollViewport(element, *box);
+    const int scroll = box->scroll() ? box->scroll()->position.y : 0;
+    inner = {std::max(shown.top, view.top) + scroll, std::min(shown.bottom, view.bottom) + scroll};
+  }
+  for (dom::Node* node : element.nodes()) {
+    Element* child = dom::AsElement(node);
+    if (!child) continue;
+    const Box* childBox = LiveBox(*child);
+    ShownBand band;  // all of it, for a box placed apart from this one's
+    const bool apart = childBox && childBox->Has(kBoxAbsolute | kBoxFixed);
+    if (!apart && box && childBox && !childBox->Has(kBoxInline | kBoxPinned) &&
+        !InLines(element, *box, *child)) {
+      band = inner.top >= inner.bottom ? inner : inner.Below(childBox->y);
+    } else if (!apart && unseen && !box->Has(kBoxOverflows)) {
+      band = {0, 0};  // on this box's lines, or pinned in it: as unseen as it is
     }
+    CollectDamage(*child, band);
   }
 }
 

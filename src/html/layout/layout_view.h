@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -104,7 +105,18 @@ class LayoutView final : public events::GeometrySource {
   Element* HitLines(Element& element, Box& box, Point viewPoint, Point origin, Point scroll);
   void Damage(const Rect& viewRect);
   void DamageElement(Element& element);
-  void CollectDamage(Element& element);
+  // A band of rows, top to bottom, in some box's coordinates; by default every row.
+  struct ShownBand {
+    int top = INT_MIN;
+    int bottom = INT_MAX;
+    // The same rows in the coordinates of a box `y` lower.
+    ShownBand Below(int y) const {
+      return {top == INT_MIN ? top : top - y, bottom == INT_MAX ? bottom : bottom - y};
+    }
+  };
+  // `shown`: what scrolling ancestors show of the element's area, in its own border box; an
+  // element outside the band is clipped away, and its bits are only cleared.
+  void CollectDamage(Element& element, ShownBand shown);
   std::optional<Rect> ClippedRect(const Element& element, const Rect& self);
   bool ScrollTo(Element& element, Point position, bool smooth);
   Element* ScrollerAt(Point viewPoint, bool* vertical);
