@@ -13,7 +13,7 @@ bool PathText::OnDraw(HELEMENT he, unsigned layer, void* canvasPointer, const ht
   if (layer != ev::kDrawContent || canvasPointer == nullptr) return false;
   auto& canvas = *static_cast<html::paint::Canvas*>(canvasPointer);
   const std::u16string text = engine::ElementHandle(he).Text();
-  const html::layout::Font& font = canvas.TextFont();
+  const html::layout::MadeFont& font = canvas.TextFont();
   const int lineHeight = canvas.Metrics(font).lineHeight;
   const html::Point at{area.left, area.top + (area.height() - lineHeight) / 2};
   canvas.PushClip(area);

@@ -12,6 +12,7 @@
 
 #include "html/api/htmlayout.h"
 #include "html/host/headless_host.h"
+#include "html/paint/recording_canvas.h"
 #include "support/temp_folder.h"
 
 namespace kestrune::html::test {
@@ -92,41 +93,68 @@ layout::Image SolidPng(Size size, double r, double g, double b) {
 
 TEST(CairoCanvasTest, PangoMeasuresTextOncePerFontAndText) {
   PangoText text;
-  const layout::FontMetrics metrics = text.Metrics(kFont);
+  const layout::MadeFont& font = text.MakeFont(kFont);
+  const layout::FontMetrics metrics = text.Metrics(font);
   EXPECT_GT(metrics.ascent, 6);
   EXPECT_GT(metrics.descent, 0);
   EXPECT_GE(metrics.lineHeight, metrics.ascent + metrics.descent);
   EXPECT_LE(metrics.lineHeight, 24);
 
-  const int narrow = text.TextWidth(kFont, u"iiii");
-  const int wide = text.TextWidth(kFont, u"WWWW");
+  const int narrow = text.TextWidth(font, u"iiii");
+  const int wide = text.TextWidth(font, u"WWWW");
   EXPECT_GT(narrow, 0);
   EXPECT_GT(wide, 2 * narrow);
-  const int joined = text.TextWidth(kFont, u"Miles Davis");
-  EXPECT_NEAR(joined, text.TextWidth(kFont, u"Miles ") + text.TextWidth(kFont, u"Davis"), 2);
+  const int joined = text.TextWidth(font, u"Miles Davis");
+  EXPECT_NEAR(joined, text.TextWidth(font, u"Miles ") + text.TextWidth(font, u"Davis"), 2);
   layout::Font bold = kFont;
   bold.weight = 700;
-  EXPECT_GT(text.TextWidth(bold, u"Miles Davis"), joined);
+  EXPECT_GT(text.TextWidth(text.MakeFont(bold), u"Miles Davis"), joined);
   layout::Font larger = kFont;
   larger.size = 24;
-  EXPECT_GT(text.TextWidth(larger, u"Miles Davis"), joined * 3 / 2);
-  EXPECT_EQ(text.TextWidth(kFont, u""), 0);
+  EXPECT_GT(text.TextWidth(text.MakeFont(larger), u"Miles Davis"), joined * 3 / 2);
+  EXPECT_EQ(text.TextWidth(font, u""), 0);
 
   // Measured text is kept: asking again shapes nothing new.
   const std::size_t kept = text.cachedLayouts();
-  EXPECT_EQ(text.TextWidth(kFont, u"Miles Davis"), joined);
+  EXPECT_EQ(text.TextWidth(font, u"Miles Davis"), joined);
   EXPECT_EQ(text.cachedLayouts(), kept);
-  text.TextWidth(kFont, u"John Coltrane");
+  text.TextWidth(font, u"John Coltrane");
   EXPECT_EQ(text.cachedLayouts(), kept + 1);
+}
+
+TEST(CairoCanvasTest, AFontIsMadeOnceAcrossManyMeasuresAndDraws) {
+  PangoText text;
+  const layout::MadeFont& font = text.MakeFont(kFont);
+  EXPECT_EQ(&text.MakeFont(layout::Font{kFont}), &font);  // an equal description: the same font
+  CairoCanvas canvas(Size{200, 200}, text);
+  for (int i = 0; i < 100; ++i) {
+    const std::u16string line = u"Track " + std::u16string(static_cast<std::size_t>(i % 7), u'x');
+    text.TextWidth(font, line);
+    canvas.DrawText(font, line, {0, (i % 10) * 20}, kBlack, i % 2 ? 50 : -1,
+                    paint::TextEllipsis::kEnd);
+  }
+  EXPECT_EQ(text.fontsMade(), 1);
+  EXPECT_EQ(canvas.Metrics(font).ascent, text.Metrics(font).ascent);
+
+  // A font another measurer made (a window measured with fixed metrics, painted here for a
+  // snapshot) is made anew here from its description, once.
+  paint::FixedMetrics fixed;
+  const layout::MadeFont& foreign = fixed.MakeFont({kFont.family, 20, 700, true});
+  for (int i = 0; i < 20; ++i) canvas.DrawText(foreign, u"Foreign", {0, 0}, kBlack, -1, {});
+  EXPECT_EQ(text.fontsMade(), 2);
+  EXPECT_GT(canvas.TextWidth(foreign, u"Foreign"), canvas.TextWidth(font, u"Foreign"));
+  EXPECT_EQ(text.fontsMade(), 2);
+  EXPECT_EQ(fixed.fontsMade(), 1);
 }
 
 TEST(CairoCanvasTest, TextTooWideIsCutOrEllipsizedWithinItsWidth) {
   PangoText text;
   const std::u16string title = u"A very long title that does not fit in its column";
-  ASSERT_GT(text.TextWidth(kFont, title), 120);
+  const layout::MadeFont& font = text.MakeFont(kFont);
+  ASSERT_GT(text.TextWidth(font, title), 120);
   auto inkRight = [&](int maxWidth, paint::TextEllipsis ellipsis) {
     CairoCanvas canvas(Size{400, 20}, text);
-    canvas.DrawText(kFont, title, {10, 2}, kBlack, maxWidth, ellipsis);
+    canvas.DrawText(font, title, {10, 2}, kBlack, maxWidth, ellipsis);
     return Pixels(canvas).InkRight();
   };
   EXPECT_GT(inkRight(-1, paint::TextEllipsis::kNone), 10 + 120);

@@ -1,6 +1,7 @@
 // What the engine keeps of its canvas's objects between paints: pictures decoded once, and a
 // measurer that changes with the screen's scale.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -39,13 +40,56 @@ TEST_F(LayoutTest, APictureIsDecodedOnceAcrossPaintsOnFreshCanvases) {
   EXPECT_EQ(drawn, 4 * (1 + 6));
 }
 
+TEST(CanvasFontsTest, AStylesFontIsMadeOnceAcrossManyMeasuresAndDraws) {
+  // The recording canvas is the window's measurer too, as a GDI canvas is.
+  paint::RecordingCanvas canvas(kWindowSize);
+  host::HeadlessHost host(canvas, kWindowSize);
+  HLWINDOW window = HTMLayoutCreateWindow(host);
+  std::string page = R"(<body style="margin:0; font: 10px 'DejaVu Sans', sans-serif">)";
+  for (int i = 0; i < 100; ++i)
+    page += "<p style='margin:0'>line " + std::to_string(i) + " <b>bold " + std::to_string(i) +
+            "</b> <i>slanted</i> and the rest</p>";
+  page += "</body>";
+  ASSERT_EQ(
+      HTMLayoutLoadHtml(window, reinterpret_cast<const unsigned char*>(page.data()), page.size()),
+      DomResult::kOk);
+  std::size_t texts = 0;
+  for (int paint = 0; paint < 3; ++paint) {
+    canvas.Clear();
+    HTMLayoutPaint(window, canvas, kWholeWindow);
+    texts += canvas.Texts().size();
+  }
+  EXPECT_GT(texts, 3u * 60 * 4);  // about 60 lines in view, four runs each, three times
+  // Three fonts (plain, bold, italic), however many runs measured and drew with them.
+  EXPECT_EQ(canvas.fontsMade(), 3);
+  const paint::RecordingCanvas::Op* bold = canvas.FindText(u"bold 5");
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(bold->font.weight, 700);
+  EXPECT_EQ(bold->font.family, u"DejaVu Sans, sans-serif");  // as the style computes it
+
+  // Another measurer (a screen of another scale) makes its own, once each, as it lays out again.
+  paint::FixedMetrics other;
+  host.SetMeasurer(other);
+  ASSERT_EQ(HTMLayoutMeasurerChanged(window), DomResult::kOk);
+  for (int paint = 0; paint < 3; ++paint) {
+    canvas.Clear();
+    HTMLayoutPaint(window, canvas, kWholeWindow);
+  }
+  EXPECT_EQ(other.fontsMade(), 3);
+  EXPECT_EQ(canvas.fontsMade(), 3);
+  HTMLayoutDestroyWindow(window);
+}
+
 // Text twice as wide as FixedMetrics makes it: what a window might measure on another screen.
 class WideMetrics final : public layout::TextMeasurer {
  public:
-  layout::FontMetrics Metrics(const layout::Font& font) const override {
+  const layout::MadeFont& MakeFont(const layout::Font& font) const override {
+    return fixed_.MakeFont(font);
+  }
+  layout::FontMetrics Metrics(const layout::MadeFont& font) const override {
     return fixed_.Metrics(font);
   }
-  int TextWidth(const layout::Font& font, std::u16string_view text) const override {
+  int TextWidth(const layout::MadeFont& font, std::u16string_view text) const override {
     return 2 * fixed_.TextWidth(font, text);
   }
 

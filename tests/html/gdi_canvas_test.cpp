@@ -11,6 +11,7 @@
 
 #include "html/api/htmlayout.h"
 #include "html/host/headless_host.h"
+#include "html/paint/recording_canvas.h"
 #include "platform/png_writer.h"
 
 namespace kestrune::html::test {
@@ -215,30 +216,32 @@ TEST(GdiCanvasTest, FamiliesResolveToTheFirstInstalledOne) {
 
 TEST(GdiCanvasTest, FontsAreMadeOnceAndMeasureAsTheyDraw) {
   GdiCanvas canvas;
-  const layout::FontMetrics metrics = canvas.Metrics(kFont);
+  const layout::MadeFont& font = canvas.MakeFont(kFont);
+  EXPECT_EQ(&canvas.MakeFont(layout::Font{kFont}), &font);  // an equal description: the same font
+  const layout::FontMetrics metrics = canvas.Metrics(font);
   EXPECT_GE(metrics.ascent, 10);
   EXPECT_GE(metrics.descent, 2);
   EXPECT_GE(metrics.lineHeight, metrics.ascent + metrics.descent);
   EXPECT_LE(metrics.lineHeight, 28);
-  const int width = canvas.TextWidth(kFont, u"Miles Davis");
+  const int width = canvas.TextWidth(font, u"Miles Davis");
   EXPECT_GT(width, 40);
-  EXPECT_GT(canvas.TextWidth(kFont, u"WWWW"), 2 * canvas.TextWidth(kFont, u"iiii"));
+  EXPECT_GT(canvas.TextWidth(font, u"WWWW"), 2 * canvas.TextWidth(font, u"iiii"));
   layout::Font bold = kFont;
   bold.weight = 700;
-  EXPECT_GT(canvas.TextWidth(bold, u"Miles Davis"), width);
+  EXPECT_GT(canvas.TextWidth(canvas.MakeFont(bold), u"Miles Davis"), width);
   layout::Font larger = kFont;
   larger.size = 28;
-  EXPECT_GT(canvas.TextWidth(larger, u"Miles Davis"), width * 3 / 2);
-  EXPECT_EQ(canvas.TextWidth(kFont, u""), 0);
+  EXPECT_GT(canvas.TextWidth(canvas.MakeFont(larger), u"Miles Davis"), width * 3 / 2);
+  EXPECT_EQ(canvas.TextWidth(font, u""), 0);
   const int made = canvas.fonts().fontsMade();
   EXPECT_EQ(made, 3);
   for (int i = 0; i < 50; ++i)
-    canvas.TextWidth(kFont, u"again " + std::u16string(static_cast<std::size_t>(i), u'a'));
+    canvas.TextWidth(font, u"again " + std::u16string(static_cast<std::size_t>(i), u'a'));
   EXPECT_EQ(canvas.fonts().fontsMade(), made);
 
   // Drawn, the text's ink starts at its point, stays within its line and is as wide as measured.
   canvas.BeginPaint(nullptr, {0, 0, 200, 40});
-  canvas.DrawText(kFont, u"Miles Davis", {10, 5}, kBlack, -1, paint::TextEllipsis::kNone);
+  canvas.DrawText(font, u"Miles Davis", {10, 5}, kBlack, -1, paint::TextEllipsis::kNone);
   canvas.EndPaint();
   const Rect ink = Ink(canvas);
   EXPECT_GE(ink.left, 10);
@@ -257,15 +260,26 @@ TEST(GdiCanvasTest, FontsAreMadeOnceAndMeasureAsTheyDraw) {
     }
   }
   EXPECT_TRUE(grey);
+
+  // A font another measurer made is made anew here from its description, once.
+  paint::FixedMetrics fixed;
+  const layout::MadeFont& foreign = fixed.MakeFont(bold);
+  canvas.BeginPaint(nullptr, {0, 0, 200, 40});
+  for (int i = 0; i < 20; ++i) canvas.DrawText(foreign, u"Foreign", {0, 0}, kBlack, -1, {});
+  canvas.EndPaint();
+  EXPECT_EQ(canvas.TextWidth(foreign, u"Miles Davis"),
+            canvas.TextWidth(canvas.MakeFont(bold), u"Miles Davis"));
+  EXPECT_EQ(canvas.fonts().fontsMade(), made);
 }
 
 TEST(GdiCanvasTest, TextTooWideIsCutOrEllipsizedWithinItsWidth) {
   GdiCanvas canvas;
   const std::u16string title = u"A very long title that does not fit in its column";
-  ASSERT_GT(canvas.TextWidth(kFont, title), 150);
+  const layout::MadeFont& font = canvas.MakeFont(kFont);
+  ASSERT_GT(canvas.TextWidth(font, title), 150);
   auto inkRight = [&](int maxWidth, paint::TextEllipsis ellipsis) {
     canvas.BeginPaint(nullptr, {0, 0, 400, 30});
-    canvas.DrawText(kFont, title, {10, 2}, kBlack, maxWidth, ellipsis);
+    canvas.DrawText(font, title, {10, 2}, kBlack, maxWidth, ellipsis);
     canvas.EndPaint();
     return Ink(canvas).right;
   };
@@ -277,7 +291,7 @@ TEST(GdiCanvasTest, TextTooWideIsCutOrEllipsizedWithinItsWidth) {
   EXPECT_LE(inkRight(80, paint::TextEllipsis::kPath), 10 + 80);
 
   // What is drawn: the start and dots, or the start, dots and the end of a path.
-  const GdiFonts::Made& made = canvas.fonts().Get(kFont);
+  const GdiFonts::Made& made = canvas.fonts().MakeFont(kFont);
   const std::u16string end = canvas.fonts().Ellipsized(made, title, 80, false);
   EXPECT_EQ(end.back(), u'\u2026');
   EXPECT_EQ(end.substr(0, 6), u"A very");
@@ -333,7 +347,7 @@ TEST(GdiCanvasTest, AScaledPaintReachesItsTargetThroughTheBackBuffer) {
   auto at = [&](int x, int y) { return pixels[y * 100 + x] | 0xFF000000u; };
 
   GdiCanvas canvas(2);
-  const int width = canvas.TextWidth(kFont, u"Miles Davis");
+  const int width = canvas.TextWidth(canvas.MakeFont(kFont), u"Miles Davis");
   canvas.BeginPaint(target, {10, 10, 40, 40});
   canvas.FillRect({15, 15, 25, 25}, kRed);
   // Nothing reaches the target until the paint ends.
@@ -354,9 +368,10 @@ TEST(GdiCanvasTest, AScaledPaintReachesItsTargetThroughTheBackBuffer) {
 
   // Lengths stay in CSS px: text measures about as wide at twice the scale.
   GdiCanvas single;
-  EXPECT_NEAR(width, single.TextWidth(kFont, u"Miles Davis"), 2);
+  const int singleWidth = single.TextWidth(single.MakeFont(kFont), u"Miles Davis");
+  EXPECT_NEAR(width, singleWidth, 2);
   canvas.SetScale(1);
-  EXPECT_EQ(canvas.TextWidth(kFont, u"Miles Davis"), single.TextWidth(kFont, u"Miles Davis"));
+  EXPECT_EQ(canvas.TextWidth(canvas.MakeFont(kFont), u"Miles Davis"), singleWidth);
 }
 
 // A page painted by the engine onto the canvas, laid out with the canvas's own metrics.
@@ -400,7 +415,8 @@ TEST_F(GdiPageTest, APageIsPaintedWithItsColoursTextAndPictures) {
   EXPECT_EQ(canvas_.Pixel(20, 53), kBlue);  // the bottom border of the 34 px box
   EXPECT_EQ(canvas_.Pixel(0, 20), kWhite);  // its rounded corner
   // The text line below the box holds ink where "Text" stands, then the picture after it.
-  const int textWidth = canvas_.TextWidth({u"'DejaVu Sans', sans-serif", 14, 400, false}, u"Text ");
+  const int textWidth =
+      canvas_.TextWidth(canvas_.MakeFont({u"'DejaVu Sans', sans-serif", 14, 400, false}), u"Text ");
   bool ink = false;
   for (int y = 54; y < 80; ++y) {
     for (int x = 0; x < textWidth - 4; ++x) ink = ink || canvas_.Pixel(x, y) != kWhite;

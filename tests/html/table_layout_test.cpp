@@ -83,10 +83,13 @@ TEST_F(LayoutTest, HeaderRowsStayWhileAScrollingTableScrollsItsBody) {
 // Counts what the layout asks the measurer, around FixedMetrics.
 class CountingMetrics final : public layout::TextMeasurer {
  public:
-  layout::FontMetrics Metrics(const layout::Font& font) const override {
+  const layout::MadeFont& MakeFont(const layout::Font& font) const override {
+    return fixed_.MakeFont(font);
+  }
+  layout::FontMetrics Metrics(const layout::MadeFont& font) const override {
     return fixed_.Metrics(font);
   }
-  int TextWidth(const layout::Font& font, std::u16string_view text) const override {
+  int TextWidth(const layout::MadeFont& font, std::u16string_view text) const override {
     ++widths;
     return fixed_.TextWidth(font, text);
   }

@@ -45,40 +45,44 @@ PangoText::PangoText(double scale)
 
 PangoText::~PangoText() {
   for (Entry& entry : lru_) g_object_unref(entry.layout);
-  for (auto& [font, entry] : fonts_) pango_font_description_free(entry.description);
   g_object_unref(context_);
 }
 
-std::size_t PangoText::FontIndex(const Font& font) const {
-  auto found = fontIndex_.find(font);
-  if (found != fontIndex_.end()) return found->second;
-  PangoFontDescription* description = pango_font_description_new();
-  const std::string family = EncodeUtf8(font.family);
-  pango_font_description_set_family(description, family.empty() ? "sans-serif" : family.c_str());
-  pango_font_description_set_absolute_size(
-      description, std::max(1.0, static_cast<double>(font.size)) * scale_ * PANGO_SCALE);
-  pango_font_description_set_weight(description,
-                                    static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
-  pango_font_description_set_style(description,
-                                   font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  PangoFontMetrics* m = pango_context_get_metrics(context_, description, nullptr);
-  layout::FontMetrics metrics;
-  metrics.ascent = CssPixels(pango_font_metrics_get_ascent(m));
-  metrics.descent = CssPixels(pango_font_metrics_get_descent(m));
-  metrics.lineHeight =
-      std::max(metrics.ascent + metrics.descent, CssPixels(pango_font_metrics_get_height(m)));
-  pango_font_metrics_unref(m);
-  fonts_.push_back({font, {description, metrics}});
-  fontIndex_.emplace(font, fonts_.size() - 1);
-  return fonts_.size() - 1;
+PangoText::PangoFont::~PangoFont() { pango_font_description_free(description); }
+
+const MadeFont& PangoText::MakeFont(const Font& font) const {
+  return fonts_.Get(font, [&](const Font& described) {
+    auto made = std::make_unique<PangoFont>(this, described);
+    PangoFontDescription* description = pango_font_description_new();
+    // Pango takes the family list as CSS writes it and falls back along it itself.
+    const std::string family = EncodeUtf8(described.family);
+    pango_font_description_set_family(description, family.empty() ? "sans-serif" : family.c_str());
+    pango_font_description_set_absolute_size(
+        description, std::max(1.0, static_cast<double>(described.size)) * scale_ * PANGO_SCALE);
+    pango_font_description_set_weight(
+        description, static_cast<PangoWeight>(std::clamp(described.weight, 100, 1000)));
+    pango_font_description_set_style(description,
+                                     described.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    PangoFontMetrics* m = pango_context_get_metrics(context_, description, nullptr);
+    made->metrics.ascent = CssPixels(pango_font_metrics_get_ascent(m));
+    made->metrics.descent = CssPixels(pango_font_metrics_get_descent(m));
+    made->metrics.lineHeight = std::max(made->metrics.ascent + made->metrics.descent,
+                                        CssPixels(pango_font_metrics_get_height(m)));
+    pango_font_metrics_unref(m);
+    made->description = description;
+    return made;
+  });
 }
 
-layout::FontMetrics PangoText::Metrics(const Font& font) const {
-  return fonts_[FontIndex(font)].second.metrics;
+const PangoText::PangoFont& PangoText::Own(const MadeFont& font) const {
+  if (font.maker() == this) return static_cast<const PangoFont&>(font);
+  return static_cast<const PangoFont&>(MakeFont(font.description()));
 }
 
-PangoLayout* PangoText::Shaped(const Font& font, std::u16string_view text, int* width) const {
-  Key key{FontIndex(font), std::u16string(text)};
+layout::FontMetrics PangoText::Metrics(const MadeFont& font) const { return Own(font).metrics; }
+
+PangoLayout* PangoText::Shaped(const MadeFont& font, std::u16string_view text, int* width) const {
+  Key key{&Own(font), std::u16string(text)};
   auto found = shaped_.find(key);
   if (found != shaped_.end()) {
     lru_.splice(lru_.begin(), lru_, found->second);
@@ -86,7 +90,7 @@ PangoLayout* PangoText::Shaped(const Font& font, std::u16string_view text, int* 
     return found->second->layout;
   }
   PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_font_description(layout, fonts_[key.font].second.description);
+  pango_layout_set_font_description(layout, key.font->description);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
   const std::string utf8 = EncodeUtf8(text);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -104,17 +108,17 @@ PangoLayout* PangoText::Shaped(const Font& font, std::u16string_view text, int* 
   return layout;
 }
 
-int PangoText::TextWidth(const Font& font, std::u16string_view text) const {
+int PangoText::TextWidth(const MadeFont& font, std::u16string_view text) const {
   if (text.empty()) return 0;
   int width = 0;
   Shaped(font, text, &width);
   return width;
 }
 
-PangoLayout* PangoText::Ellipsized(const Font& font, std::u16string_view text, int maxWidth,
+PangoLayout* PangoText::Ellipsized(const MadeFont& font, std::u16string_view text, int maxWidth,
                                    bool middle) const {
   PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_font_description(layout, fonts_[FontIndex(font)].second.description);
+  pango_layout_set_font_description(layout, Own(font).description);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
   const std::string utf8 = EncodeUtf8(text);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -225,8 +229,8 @@ void CairoCanvas::DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4
   }
 }
 
-void CairoCanvas::DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
-                           int maxWidth, paint::TextEllipsis ellipsis) {
+void CairoCanvas::DrawText(const MadeFont& font, std::u16string_view text, Point at,
+                           paint::Color color, int maxWidth, paint::TextEllipsis ellipsis) {
   if (text.empty()) return;
   int width = 0;
   PangoLayout* layout = text_.Shaped(font, text, &width);

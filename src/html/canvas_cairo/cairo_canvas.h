@@ -14,6 +14,7 @@
 namespace kestrune::html::canvas_cairo {
 
 using layout::Font;
+using layout::MadeFont;
 
 // Text with Pango on its cairo font map: measures for the layout and shapes for the canvas.
 // Shaped lines are kept (by font and text, the most recent few thousand) so that text measured
@@ -27,34 +28,40 @@ class PangoText final : public layout::TextMeasurer {
   PangoText(const PangoText&) = delete;
   PangoText& operator=(const PangoText&) = delete;
 
-  layout::FontMetrics Metrics(const Font& font) const override;
-  int TextWidth(const Font& font, std::u16string_view text) const override;
+  // A Pango font description of the family list, size, weight and style, with its metrics.
+  const MadeFont& MakeFont(const Font& font) const override;
+  layout::FontMetrics Metrics(const MadeFont& font) const override;
+  int TextWidth(const MadeFont& font, std::u16string_view text) const override;
 
   // The shaped text (owned here; valid until the next call) and its width in px.
-  PangoLayout* Shaped(const Font& font, std::u16string_view text, int* width) const;
+  PangoLayout* Shaped(const MadeFont& font, std::u16string_view text, int* width) const;
   // A one-off layout of the text cut at `maxWidth` with an ellipsis (end, or middle for a path);
   // the caller unrefs it.
-  PangoLayout* Ellipsized(const Font& font, std::u16string_view text, int maxWidth,
+  PangoLayout* Ellipsized(const MadeFont& font, std::u16string_view text, int maxWidth,
                           bool middle) const;
   // The baseline of the layout's first line from its top, device px.
   static int Baseline(PangoLayout* layout);
   double scale() const { return scale_; }
 
   std::size_t cachedLayouts() const { return lru_.size(); }
+  // How many fonts were made: one per description, however often it is used.
+  int fontsMade() const { return fonts_.made(); }
 
  private:
-  struct FontEntry {
-    PangoFontDescription* description;
+  struct PangoFont final : MadeFont {
+    PangoFont(const PangoText* maker, const Font& font) : MadeFont(maker, font) {}
+    ~PangoFont() override;
+    PangoFontDescription* description = nullptr;
     layout::FontMetrics metrics;
   };
   struct Key {
-    std::size_t font;
+    const PangoFont* font;
     std::u16string text;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      return std::hash<std::u16string>{}(key.text) * 31 + key.font;
+      return std::hash<std::u16string>{}(key.text) * 31 + std::hash<const void*>{}(key.font);
     }
   };
   struct Entry {
@@ -63,14 +70,14 @@ class PangoText final : public layout::TextMeasurer {
     int width;
   };
 
-  std::size_t FontIndex(const Font& font) const;
+  // This measurer's own font for one that may have been made by another.
+  const PangoFont& Own(const MadeFont& font) const;
   // Pango units at the scale, in whole CSS pixels (rounded up, as text must fit).
   int CssPixels(int pango) const;
 
   double scale_;
   PangoContext* context_;
-  mutable std::vector<std::pair<Font, FontEntry>> fonts_;
-  mutable std::unordered_map<Font, std::size_t, layout::FontHash> fontIndex_;
+  mutable layout::MadeFonts<PangoFont> fonts_;
   mutable std::list<Entry> lru_;
   mutable std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> shaped_;
 };
@@ -87,8 +94,9 @@ class CairoCanvas final : public paint::Canvas {
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
 
-  layout::FontMetrics Metrics(const Font& font) const override { return text_.Metrics(font); }
-  int TextWidth(const Font& font, std::u16string_view text) const override {
+  const MadeFont& MakeFont(const Font& font) const override { return text_.MakeFont(font); }
+  layout::FontMetrics Metrics(const MadeFont& font) const override { return text_.Metrics(font); }
+  int TextWidth(const MadeFont& font, std::u16string_view text) const override {
     return text_.TextWidth(font, text);
   }
 
@@ -96,7 +104,7 @@ class CairoCanvas final : public paint::Canvas {
   void FillRoundRect(const Rect& rect, const paint::Radii& radii, paint::Color color) override;
   void DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4],
                   const paint::Radii& radii) override;
-  void DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
+  void DrawText(const MadeFont& font, std::u16string_view text, Point at, paint::Color color,
                 int maxWidth, paint::TextEllipsis ellipsis) override;
   std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) override;
   bool CanDraw(const layout::CanvasImage& image) const override;

@@ -46,6 +46,7 @@ void GdiCanvas::SetScale(float scale) {
   // The fonts of the old scale go: none may stay selected here.
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));
   selectedFont_ = nullptr;
+  ForgetTextFont();
   fonts_.SetScale(scale);
 }
 
@@ -222,10 +223,10 @@ void GdiCanvas::ApplyClip(const Rect& clip) {
   appliedClip_ = clip;
 }
 
-void GdiCanvas::DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
-                         int maxWidth, paint::TextEllipsis ellipsis) {
+void GdiCanvas::DrawText(const MadeFont& font, std::u16string_view text, Point at,
+                         paint::Color color, int maxWidth, paint::TextEllipsis ellipsis) {
   if (!painting_ || text.empty() || (color >> 24) == 0) return;
-  const GdiFonts::Made& made = fonts_.Get(font);
+  const GdiFonts::Made& made = fonts_.Own(font);
   Rect clip = clips_.back();
   std::u16string shortened;
   if (maxWidth >= 0 && fonts_.TextWidth(font, text) > maxWidth) {

@@ -40,8 +40,11 @@ class GdiCanvas final : public paint::Canvas {
   // The last paint as a PNG file; false when it could not be written.
   bool WritePng(const std::string& path) const;
 
-  layout::FontMetrics Metrics(const Font& font) const override { return fonts_.Get(font).metrics; }
-  int TextWidth(const Font& font, std::u16string_view text) const override {
+  const MadeFont& MakeFont(const Font& font) const override { return fonts_.MakeFont(font); }
+  layout::FontMetrics Metrics(const MadeFont& font) const override {
+    return fonts_.Own(font).metrics;
+  }
+  int TextWidth(const MadeFont& font, std::u16string_view text) const override {
     return fonts_.TextWidth(font, text);
   }
 
@@ -49,7 +52,7 @@ class GdiCanvas final : public paint::Canvas {
   void FillRoundRect(const Rect& rect, const paint::Radii& radii, paint::Color color) override;
   void DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4],
                   const paint::Radii& radii) override;
-  void DrawText(const Font& font, std::u16string_view text, Point at, paint::Color color,
+  void DrawText(const MadeFont& font, std::u16string_view text, Point at, paint::Color color,
                 int maxWidth, paint::TextEllipsis ellipsis) override;
   std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) override;
   bool CanDraw(const layout::CanvasImage& image) const override;

@@ -95,13 +95,13 @@ GdiFonts::~GdiFonts() {
   DeleteDC(dc_);
 }
 
+GdiFonts::Made::~Made() { DeleteObject(handle); }
+
 void GdiFonts::Forget() {
   SelectObject(dc_, original_);
   selected_ = original_;
-  for (const auto& made : made_) DeleteObject(made->handle);
-  made_.clear();
-  index_.clear();
   widths_.clear();
+  made_.Clear();
 }
 
 void GdiFonts::SetScale(float scale) {
@@ -146,43 +146,43 @@ void GdiFonts::Select(HFONT font) const {
   selected_ = font;
 }
 
-std::size_t GdiFonts::Index(const Font& font) const {
-  auto found = index_.find(font);
-  if (found != index_.end()) return found->second;
-  auto made = std::make_unique<Made>();
-  made->face = Resolve(font.family);
-  LOGFONTW description{};
-  description.lfHeight = -std::max(1L, std::lround(std::max(1.0f, font.size) * scale_));
-  description.lfWeight = std::clamp(font.weight, 1, 1000);
-  description.lfItalic = font.italic ? TRUE : FALSE;
-  description.lfCharSet = DEFAULT_CHARSET;
-  description.lfOutPrecision = OUT_TT_PRECIS;
-  description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  // Grey smoothing: the back buffer may be shown on any screen, and colour fringes would not
-  // suit every one.
-  description.lfQuality = ANTIALIASED_QUALITY;
-  description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  std::copy_n(made->face.begin(), std::min<std::size_t>(made->face.size(), LF_FACESIZE - 1),
-              description.lfFaceName);
-  made->handle = CreateFontIndirectW(&description);
-  ++fontsMade_;
-  Select(made->handle);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc_, &tm);
-  auto css = [&](long device) {
-    return static_cast<int>(std::ceil(static_cast<float>(device) / scale_ - 1e-4f));
-  };
-  made->deviceAscent = tm.tmAscent;
-  made->metrics.ascent = css(tm.tmAscent);
-  made->metrics.descent = css(tm.tmDescent);
-  made->metrics.lineHeight = std::max(made->metrics.ascent + made->metrics.descent,
-                                      css(tm.tmHeight + tm.tmExternalLeading));
-  made_.push_back(std::move(made));
-  index_.emplace(font, made_.size() - 1);
-  return made_.size() - 1;
+const GdiFonts::Made& GdiFonts::MakeFont(const Font& font) const {
+  return made_.Get(font, [&](const Font& described) {
+    auto made = std::make_unique<Made>(this, described);
+    made->face = Resolve(described.family);
+    LOGFONTW description{};
+    description.lfHeight = -std::max(1L, std::lround(std::max(1.0f, described.size) * scale_));
+    description.lfWeight = std::clamp(described.weight, 1, 1000);
+    description.lfItalic = described.italic ? TRUE : FALSE;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfOutPrecision = OUT_TT_PRECIS;
+    description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    // Grey smoothing: the back buffer may be shown on any screen, and colour fringes would not
+    // suit every one.
+    description.lfQuality = ANTIALIASED_QUALITY;
+    description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    std::copy_n(made->face.begin(), std::min<std::size_t>(made->face.size(), LF_FACESIZE - 1),
+                description.lfFaceName);
+    made->handle = CreateFontIndirectW(&description);
+    Select(made->handle);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc_, &tm);
+    auto css = [&](long device) {
+      return static_cast<int>(std::ceil(static_cast<float>(device) / scale_ - 1e-4f));
+    };
+    made->deviceAscent = tm.tmAscent;
+    made->metrics.ascent = css(tm.tmAscent);
+    made->metrics.descent = css(tm.tmDescent);
+    made->metrics.lineHeight = std::max(made->metrics.ascent + made->metrics.descent,
+                                        css(tm.tmHeight + tm.tmExternalLeading));
+    return made;
+  });
 }
 
-const GdiFonts::Made& GdiFonts::Get(const Font& font) const { return *made_[Index(font)]; }
+const GdiFonts::Made& GdiFonts::Own(const MadeFont& font) const {
+  if (font.maker() == this) return static_cast<const Made&>(font);
+  return MakeFont(font.description());
+}
 
 int GdiFonts::DeviceWidth(const Made& made, std::u16string_view text) const {
   if (text.empty()) return 0;
@@ -192,12 +192,12 @@ int GdiFonts::DeviceWidth(const Made& made, std::u16string_view text) const {
   return size.cx;
 }
 
-int GdiFonts::TextWidth(const Font& font, std::u16string_view text) const {
+int GdiFonts::TextWidth(const MadeFont& font, std::u16string_view text) const {
   if (text.empty()) return 0;
-  WidthKey key{Index(font), std::u16string(text)};
+  WidthKey key{&Own(font), std::u16string(text)};
   auto found = widths_.find(key);
   if (found != widths_.end()) return found->second;
-  const int device = DeviceWidth(*made_[key.font], text);
+  const int device = DeviceWidth(*key.font, text);
   const int width = static_cast<int>(std::ceil(static_cast<float>(device) / scale_ - 1e-4f));
   if (widths_.size() >= kMaxWidths) widths_.clear();
   widths_.emplace(std::move(key), width);

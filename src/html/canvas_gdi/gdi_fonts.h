@@ -13,6 +13,7 @@
 namespace kestrune::html::canvas_gdi {
 
 using layout::Font;
+using layout::MadeFont;
 
 // The faces a CSS family list names, quotes and spaces taken off, in order ("Segoe UI",
 // "DejaVu Sans", "sans-serif").
@@ -24,7 +25,11 @@ std::vector<std::u16string> SplitFamilyList(std::u16string_view list);
 // own, so measuring needs no paint.
 class GdiFonts {
  public:
-  struct Made {
+  struct Made final : MadeFont {
+    Made(const GdiFonts* maker, const Font& font) : MadeFont(maker, font) {}
+    ~Made() override;
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
     HFONT handle = nullptr;
     std::u16string face;          // the family chosen from the list
     layout::FontMetrics metrics;  // CSS px
@@ -40,9 +45,12 @@ class GdiFonts {
   void SetScale(float scale);
   float scale() const { return scale_; }
 
-  const Made& Get(const Font& font) const;
+  // The font of a description, made once: its family list resolved, its HFONT made.
+  const Made& MakeFont(const Font& font) const;
+  // This object's own font for one that may have been made by another measurer.
+  const Made& Own(const MadeFont& font) const;
   // CSS px, rounded up as text must fit; kept per font and text.
-  int TextWidth(const Font& font, std::u16string_view text) const;
+  int TextWidth(const MadeFont& font, std::u16string_view text) const;
   // Device px of text in a made font.
   int DeviceWidth(const Made& made, std::u16string_view text) const;
   // The text shortened with "…" to fit in `maxWidth` device px: at its end, or in its middle
@@ -53,21 +61,20 @@ class GdiFonts {
   std::u16string Resolve(std::u16string_view list) const;
 
   // How many HFONTs were made (for tests: a font is made once).
-  int fontsMade() const { return fontsMade_; }
+  int fontsMade() const { return made_.made(); }
 
  private:
   struct WidthKey {
-    std::size_t font;
+    const Made* font;
     std::u16string text;
     bool operator==(const WidthKey&) const = default;
   };
   struct WidthKeyHash {
     std::size_t operator()(const WidthKey& key) const {
-      return std::hash<std::u16string>{}(key.text) * 31 + key.font;
+      return std::hash<std::u16string>{}(key.text) * 31 + std::hash<const void*>{}(key.font);
     }
   };
 
-  std::size_t Index(const Font& font) const;
   bool Installed(const std::u16string& face) const;
   void Select(HFONT font) const;
   void Forget();
@@ -76,11 +83,9 @@ class GdiFonts {
   HDC dc_;
   mutable HGDIOBJ selected_ = nullptr;
   HGDIOBJ original_ = nullptr;
-  mutable std::vector<std::unique_ptr<Made>> made_;
-  mutable std::unordered_map<Font, std::size_t, layout::FontHash> index_;
+  mutable layout::MadeFonts<Made> made_;
   mutable std::unordered_map<std::u16string, bool> installed_;
   mutable std::unordered_map<WidthKey, int, WidthKeyHash> widths_;
-  mutable int fontsMade_ = 0;
 };
 
 }  // namespace kestrune::html::canvas_gdi

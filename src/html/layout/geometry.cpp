@@ -344,7 +344,7 @@ std::optional<std::size_t> LayoutView::CharacterAt(Element& element, Point viewP
     last = &run;
     if (local.x >= run.x + run.width) continue;
     const std::u16string shown = password ? std::u16string(run.text.size(), u'\u2022') : run.text;
-    const Font font = FontOf(*run.style);
+    const MadeFont& font = ctx_.FontOf(*run.style);
     // The boundary nearest to the point: widths of the prefixes grow with their length.
     std::size_t low = 0, high = shown.size();
     while (low < high) {

@@ -213,7 +213,7 @@ class LineBuilder {
     if (measure_ && !line_.runs.empty()) {
       PlacedRun& run = line_.runs.back();
       if (run.kind == PlacedRun::Kind::kText && run.width < 0) {
-        run.width = ctx_.measurer().TextWidth(FontOf(*run.style), run.text);
+        run.width = ctx_.measurer().TextWidth(ctx_.FontOf(*run.style), run.text);
         x_ = run.x + run.width;
       }
     }
@@ -243,7 +243,7 @@ class LineBuilder {
     int width = -1;
     if (measure_ && (wraps || intrinsicMode)) {
       width = space ? ctx_.SpaceWidth(*item.style)
-                    : ctx_.measurer().TextWidth(FontOf(*item.style), text);
+                    : ctx_.measurer().TextWidth(ctx_.FontOf(*item.style), text);
       if (!space && wraps && breakable_ && hasContent_ && X() - trailingSpace_ + width > width_) {
         EndLine();
       }

@@ -23,12 +23,10 @@ LayoutContext::FontEntry& LayoutContext::EntryOf(const css::ComputedStyle& style
   if (&style == lastStyle_) return *lastEntry_;
   FontEntry*& known = byStyle_[&style];
   if (!known) {
-    Font font = FontOf(style);
-    auto found = fonts_.find(font);
-    if (found == fonts_.end()) {
-      FontEntry entry{font, measurer_->Metrics(font), -1};
-      found = fonts_.emplace(std::move(font), std::move(entry)).first;
-    }
+    const MadeFont& font = measurer_->MakeFont(layout::FontOf(style));
+    auto found = fonts_.find(&font);
+    if (found == fonts_.end())
+      found = fonts_.emplace(&font, FontEntry{&font, measurer_->Metrics(font), -1}).first;
     known = &found->second;
   }
   lastStyle_ = &style;
@@ -42,7 +40,7 @@ const FontMetrics& LayoutContext::MetricsOf(const css::ComputedStyle& style) {
 
 int LayoutContext::SpaceWidth(const css::ComputedStyle& style) {
   FontEntry& entry = EntryOf(style);
-  if (entry.space < 0) entry.space = measurer_->TextWidth(entry.font, u" ");
+  if (entry.space < 0) entry.space = measurer_->TextWidth(*entry.font, u" ");
   return entry.space;
 }
 

@@ -47,8 +47,9 @@ class LayoutContext {
   ImageCache& images() { return images_; }
   Size view;
 
-  // Font metrics and space width of a style's font (styles are shared, so a memo by style
-  // makes a table's cells cheap: no font is built or hashed per cell).
+  // The measurer's font of a style, its metrics and its space width (styles are shared, so a
+  // memo by style makes a table's cells cheap: no font is described or hashed per cell).
+  const MadeFont& FontOf(const css::ComputedStyle& style) { return *EntryOf(style).font; }
   const FontMetrics& MetricsOf(const css::ComputedStyle& style);
   int SpaceWidth(const css::ComputedStyle& style);
   // The style's line height in px: `line-height` when it is given in px, else the font's normal
@@ -76,7 +77,7 @@ class LayoutContext {
 
  private:
   struct FontEntry {
-    Font font;
+    const MadeFont* font;
     FontMetrics metrics;
     int space = -1;
   };
@@ -84,7 +85,7 @@ class LayoutContext {
 
   const TextMeasurer* measurer_;
   ImageCache& images_;
-  std::unordered_map<Font, FontEntry, FontHash> fonts_;
+  std::unordered_map<const MadeFont*, FontEntry> fonts_;
   std::unordered_map<const css::ComputedStyle*, FontEntry*> byStyle_;
   const css::ComputedStyle* lastStyle_ = nullptr;
   FontEntry* lastEntry_ = nullptr;

@@ -13,6 +13,7 @@ namespace kestrune::html::paint {
 
 using css::Color;
 using layout::Font;
+using layout::MadeFont;
 
 // Corner radii, circular, in px.
 struct Radii {
@@ -42,8 +43,9 @@ class Canvas : public layout::TextMeasurer {
   // A border drawn inside `box`, side by side as given (top, right, bottom, left).
   virtual void DrawBorder(const Rect& box, const BorderSide (&sides)[4], const Radii& radii) = 0;
   // Text on one line, its top-left at `at`. With `maxWidth` >= 0 it is cut there, or shortened
-  // with an ellipsis.
-  virtual void DrawText(const Font& font, std::u16string_view text, Point at, Color color,
+  // with an ellipsis. The font is usually this canvas's own (made by MakeFont); one that another
+  // measurer made is made anew here from its description.
+  virtual void DrawText(const MadeFont& font, std::u16string_view text, Point at, Color color,
                         int maxWidth, TextEllipsis ellipsis) = 0;
   // This canvas's drawable form of a picture, decoded from its bytes; a picture that cannot be
   // read still gets one, which draws nothing, so that it is not read again.
@@ -69,13 +71,18 @@ class Canvas : public layout::TextMeasurer {
   // engine sets the element's colour before a draw handler runs.
   void SetTextColor(Color color) { textColor_ = color; }
   Color TextColor() const { return textColor_; }
-  // Likewise the font: the element's, for a draw handler that writes text.
-  void SetTextFont(const Font& font) { textFont_ = font; }
-  const Font& TextFont() const { return textFont_; }
+  // Likewise the font: the element's, for a draw handler that writes text (the default font
+  // until one is set).
+  void SetTextFont(const MadeFont& font) { textFont_ = &font; }
+  const MadeFont& TextFont() const { return textFont_ ? *textFont_ : MakeFont(Font{}); }
+
+ protected:
+  // The fonts the text font may be one of are gone (a canvas made its fonts anew).
+  void ForgetTextFont() { textFont_ = nullptr; }
 
  private:
   Color textColor_ = css::kBlack;
-  Font textFont_;
+  const MadeFont* textFont_ = nullptr;
 };
 
 }  // namespace kestrune::html::paint

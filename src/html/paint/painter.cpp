@@ -75,7 +75,7 @@ class Painter {
   bool DrawEvent(Element& element, unsigned layer, const Rect& area) {
     if (!dispatcher_ || !HasDrawHandler(element)) return false;
     canvas_.SetTextColor(element.style()->color);
-    canvas_.SetTextFont(layout::FontOf(*element.style()));
+    canvas_.SetTextFont(view_.context().FontOf(*element.style()));
     events::DrawParams params{layer, &canvas_, area, 0};
     return dispatcher_->DeliverToElement(element, events::kHandleDraw, &params);
   }
@@ -256,7 +256,7 @@ class Painter {
         if (run.element->style()->visibility != css::Visibility::kVisible) continue;
         const std::u16string text =
             password ? std::u16string(run.text.size(), u'\u2022') : run.text;
-        const Font font = layout::FontOf(*run.style);
+        const MadeFont& font = view_.context().FontOf(*run.style);
         if (focused) PaintSelection(*edit, run, text, font, at);
         int maxWidth = -1;
         const int room = content.right - (at.x + run.x);
@@ -285,13 +285,13 @@ class Painter {
     PaintBackground(element, style, box);
   }
 
-  int PrefixWidth(const Font& font, const std::u16string& text, std::size_t count) {
+  int PrefixWidth(const MadeFont& font, const std::u16string& text, std::size_t count) {
     return canvas_.TextWidth(font,
                              std::u16string_view(text).substr(0, std::min(count, text.size())));
   }
 
   void PaintSelection(const controls::TextEdit& edit, const layout::PlacedRun& run,
-                      const std::u16string& text, const Font& font, Point at) {
+                      const std::u16string& text, const MadeFont& font, Point at) {
     const std::size_t from = std::max(edit.selectionStart(), std::size_t{run.offset});
     const std::size_t to = std::min(edit.selectionEnd(), run.offset + text.size());
     if (from >= to) return;
@@ -317,7 +317,8 @@ class Painter {
           continue;
         const std::u16string text =
             password ? std::u16string(run.text.size(), u'\u2022') : run.text;
-        const int x = run.x + PrefixWidth(layout::FontOf(*run.style), text, caret - run.offset);
+        const int x =
+            run.x + PrefixWidth(view_.context().FontOf(*run.style), text, caret - run.offset);
         place = {x, run.top, x + 1, run.top + run.height};
       }
     }

@@ -18,14 +18,22 @@ RecordingCanvas::Op MakeOp(RecordingCanvas::Op::Kind kind, const Rect& rect, Col
 
 }  // namespace
 
-layout::FontMetrics FixedMetrics::Metrics(const Font& font) const {
-  const int ascent = static_cast<int>(std::lround(font.size * 0.8f));
-  const int descent = static_cast<int>(std::lround(font.size * 0.2f));
+const MadeFont& FixedMetrics::MakeFont(const Font& font) const {
+  return fonts_.Get(
+      font, [&](const Font& description) { return std::make_unique<MadeFont>(this, description); });
+}
+
+// Only the size counts, so a font any measurer made measures the same here.
+layout::FontMetrics FixedMetrics::Metrics(const MadeFont& font) const {
+  const float size = font.description().size;
+  const int ascent = static_cast<int>(std::lround(size * 0.8f));
+  const int descent = static_cast<int>(std::lround(size * 0.2f));
   return {ascent, descent, ascent + descent};
 }
 
-int FixedMetrics::TextWidth(const Font& font, std::u16string_view text) const {
-  return static_cast<int>(std::lround(static_cast<double>(text.size()) * font.size / 2));
+int FixedMetrics::TextWidth(const MadeFont& font, std::u16string_view text) const {
+  return static_cast<int>(
+      std::lround(static_cast<double>(text.size()) * font.description().size / 2));
 }
 
 bool RecordingCanvas::Op::visible() const {
@@ -54,8 +62,8 @@ void RecordingCanvas::DrawBorder(const Rect& box, const BorderSide (&sides)[4], 
   Add(MakeOp(Op::Kind::kBorder, box, sides[0].color));
 }
 
-void RecordingCanvas::DrawText(const Font& font, std::u16string_view text, Point at, Color color,
-                               int maxWidth, TextEllipsis ellipsis) {
+void RecordingCanvas::DrawText(const MadeFont& font, std::u16string_view text, Point at,
+                               Color color, int maxWidth, TextEllipsis ellipsis) {
   std::u16string shown(text);
   if (maxWidth >= 0 && TextWidth(font, shown) > maxWidth) {
     if (ellipsis == TextEllipsis::kNone) {
@@ -79,7 +87,7 @@ void RecordingCanvas::DrawText(const Font& font, std::u16string_view text, Point
   Op op = MakeOp(Op::Kind::kText,
                  {at.x, at.y, at.x + TextWidth(font, shown), at.y + m.ascent + m.descent}, color);
   op.text = std::move(shown);
-  op.font = font;
+  op.font = font.description();
   Add(std::move(op));
 }
 

@@ -12,8 +12,14 @@ namespace kestrune::html::paint {
 // which together are the normal line height.
 class FixedMetrics : public layout::TextMeasurer {
  public:
-  layout::FontMetrics Metrics(const Font& font) const override;
-  int TextWidth(const Font& font, std::u16string_view text) const override;
+  const MadeFont& MakeFont(const Font& font) const override;
+  layout::FontMetrics Metrics(const MadeFont& font) const override;
+  int TextWidth(const MadeFont& font, std::u16string_view text) const override;
+  // How many fonts were made: one per description, however often it is used.
+  int fontsMade() const { return fonts_.made(); }
+
+ private:
+  mutable layout::MadeFonts<MadeFont> fonts_;
 };
 
 // A canvas that writes down what is drawn (with the clip in force at the time) instead of
@@ -25,8 +31,8 @@ class RecordingCanvas final : public Canvas {
     Kind kind = Kind::kFillRect;
     Rect rect;  // where it goes (text: its box from `at`, as wide as what is drawn)
     Color color = 0;
-    std::u16string text;  // text as drawn, ellipsis included
-    Font font;
+    std::u16string text;   // text as drawn, ellipsis included
+    Font font;             // text: the description of the font it was drawn in
     Point from, to;        // lines
     float width = 0;       // lines
     Rect clip;             // the clip in force
@@ -35,15 +41,18 @@ class RecordingCanvas final : public Canvas {
 
   explicit RecordingCanvas(Size size) : clips_{Rect{0, 0, size.width, size.height}} {}
 
-  layout::FontMetrics Metrics(const Font& font) const override { return metrics_.Metrics(font); }
-  int TextWidth(const Font& font, std::u16string_view text) const override {
+  const MadeFont& MakeFont(const Font& font) const override { return metrics_.MakeFont(font); }
+  layout::FontMetrics Metrics(const MadeFont& font) const override {
+    return metrics_.Metrics(font);
+  }
+  int TextWidth(const MadeFont& font, std::u16string_view text) const override {
     return metrics_.TextWidth(font, text);
   }
 
   void FillRect(const Rect& rect, Color color) override;
   void FillRoundRect(const Rect& rect, const Radii& radii, Color color) override;
   void DrawBorder(const Rect& box, const BorderSide (&sides)[4], const Radii& radii) override;
-  void DrawText(const Font& font, std::u16string_view text, Point at, Color color, int maxWidth,
+  void DrawText(const MadeFont& font, std::u16string_view text, Point at, Color color, int maxWidth,
                 TextEllipsis ellipsis) override;
   std::shared_ptr<const layout::CanvasImage> DecodeImage(const layout::Image& image) override;
   bool CanDraw(const layout::CanvasImage& image) const override;
@@ -53,8 +62,9 @@ class RecordingCanvas final : public Canvas {
   void PopClip() override;
 
   const std::vector<Op>& ops() const { return ops_; }
-  // How many pictures this canvas decoded.
+  // How many pictures this canvas decoded, and how many fonts it made.
   int decodedImages() const { return decodedImages_; }
+  int fontsMade() const { return metrics_.fontsMade(); }
   void Clear() { ops_.clear(); }
   // The visible text ops, in drawing order.
   std::vector<const Op*> Texts() const;
