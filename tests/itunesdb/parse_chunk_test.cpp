@@ -212,7 +212,8 @@ TEST_F(ParseTest, SetsOfOtherTypesCanBeReadWithoutBeingKept) {
   EXPECT_EQ(kept.U32At(16), 7u);
   ASSERT_EQ(kept.children.size(), 1u);
   EXPECT_EQ(kept.children[0].rawRecord.size(), 24u + 16u + 8u);
-  EXPECT_LT(arena.BytesHeld() * 4, wholeBytes);
+  // Both arenas hold the file's image once; what is made beside it is what counts.
+  EXPECT_LT((arena.BytesHeld() - file.size()) * 4, wholeBytes - file.size());
 
   // What is not kept is still read whole and checked.
   Bytes broken = file;
