@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <gpod/itdb.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +85,11 @@ class RunTimer {
   double cpu_;
 };
 
+// Both loaders share this process's heap, and the cases run in random order: the small blocks
+// one case frees are merged by whichever case next asks for a large one, so a run would pay for
+// the previous run's frees, its own or the other loader's. Each run starts from a settled heap.
+void SettleHeap() { malloc_trim(0); }
+
 void LoadDatabase(benchmark::State& state) {
   const int writer = static_cast<int>(state.range(0));
   state.SetLabel(WriterName(writer));
@@ -98,6 +104,7 @@ void LoadDatabase(benchmark::State& state) {
     // What is timed is the load; the library is kept after a scan, so its end is not.
     state.PauseTiming();
     library.reset();
+    SettleHeap();
     state.ResumeTiming();
   }
   state.counters["tracks"] = static_cast<double>(tracks);
@@ -121,6 +128,7 @@ void LibgpodParseFile(benchmark::State& state) {
     tracks = itdb_tracks_number(db);
     state.PauseTiming();
     itdb_free(db);
+    SettleHeap();
     state.ResumeTiming();
   }
   state.counters["tracks"] = static_cast<double>(tracks);
