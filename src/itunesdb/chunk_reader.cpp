@@ -48,9 +48,11 @@ std::int32_t FileChunkReader::Tell() { return static_cast<std::int32_t>(position
 
 bool FileChunkReader::FillFromStream(long end) {
   if (end > fileSize_) return false;
-  const long imageEnd =
-      std::min(fileSize_, std::max(end, imageStart_ + static_cast<long>(filled_) + kReadStep));
-  while (imageStart_ + static_cast<long>(filled_) < imageEnd) {
+  // In 64 bits: a step past a file near 2 GB would overflow a 32-bit long.
+  const std::int64_t imageEnd = std::min<std::int64_t>(
+      fileSize_, std::max<std::int64_t>(end, std::int64_t{imageStart_} +
+                                                 static_cast<std::int64_t>(filled_) + kReadStep));
+  while (imageStart_ + static_cast<std::int64_t>(filled_) < imageEnd) {
     const auto want = static_cast<std::size_t>(imageEnd - imageStart_) - filled_;
     const std::size_t got = std::fread(readInto_ + filled_, 1, want, stream_);
     filled_ += got;
