@@ -1,13 +1,16 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <gpod/itdb.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -45,18 +48,63 @@ void WarmPageCache(int writer) {
 
 const char* WriterName(int writer) { return writer == kMkipod ? "mkipod" : "libgpod"; }
 
+// Every run's wall and processor seconds, per case and writer, for the ratios printed at the
+// end. The machine is shared: the processor time holds steadier than the wall time, and the
+// ratios of medians taken in the same run steadier than either.
+enum Case : int { kLoad = 0, kParse = 1, kList = 2, kParseProcess = 3 };
+struct Times {
+  std::vector<double> wall, cpu;
+  double peakRssMb = 0;
+};
+Times g_times[4][2];
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// Times the part of an iteration between its construction and Stop().
+class RunTimer {
+ public:
+  explicit RunTimer(Times& times)
+      : times_(times), wall_(std::chrono::steady_clock::now()), cpu_(ProcessCpuSeconds()) {}
+  void Stop() {
+    times_.cpu.push_back(ProcessCpuSeconds() - cpu_);
+    times_.wall.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count());
+  }
+
+ private:
+  Times& times_;
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+// Both loaders share this process's heap, and the cases run in random order: the small blocks
+// one case frees are merged by whichever case next asks for a large one, so a run would pay for
+// the previous run's frees, its own or the other loader's. Each run starts from a settled heap.
+void SettleHeap() { malloc_trim(0); }
+
 void LoadDatabase(benchmark::State& state) {
   const int writer = static_cast<int>(state.range(0));
   state.SetLabel(WriterName(writer));
   WarmPageCache(writer);
   std::size_t tracks = 0;
   for (auto _ : state) {
+    RunTimer timer(g_times[kLoad][writer]);
     auto library = std::make_unique<TrackLibrary>(TextFromPath(g_devices[writer]));
     if (!library->LoadDatabase()) state.SkipWithError("no database");
+    timer.Stop();
     tracks = library->tracks().size();
     // What is timed is the load; the library is kept after a scan, so its end is not.
     state.PauseTiming();
     library.reset();
+    SettleHeap();
     state.ResumeTiming();
   }
   state.counters["tracks"] = static_cast<double>(tracks);
@@ -69,7 +117,9 @@ void LibgpodParseFile(benchmark::State& state) {
   std::size_t tracks = 0;
   for (auto _ : state) {
     GError* error = nullptr;
+    RunTimer timer(g_times[kParse][writer]);
     Itdb_iTunesDB* db = itdb_parse_file(DatabaseFile(writer).string().c_str(), &error);
+    timer.Stop();
     if (db == nullptr) {
       state.SkipWithError("libgpod refused the database");
       if (error != nullptr) g_error_free(error);
@@ -78,15 +128,18 @@ void LibgpodParseFile(benchmark::State& state) {
     tracks = itdb_tracks_number(db);
     state.PauseTiming();
     itdb_free(db);
+    SettleHeap();
     state.ResumeTiming();
   }
   state.counters["tracks"] = static_cast<double>(tracks);
 }
 
-// Runs a program with its output thrown away; its wall time is the iteration's time and its
-// peak resident size a counter.
-void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments) {
+// Runs a program with its output thrown away; its wall time is the iteration's time, its
+// processor time (user and system) and peak resident size are counters.
+void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments,
+                  Times& times) {
   long peakKb = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -108,10 +161,18 @@ void RunProcesses(benchmark::State& state, const std::vector<std::string>& argum
       state.SkipWithError("the process failed");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const double wall = std::chrono::duration<double>(end - start).count();
+    const double cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    state.SetIterationTime(wall);
+    times.wall.push_back(wall);
+    times.cpu.push_back(cpu);
+    cpuSeconds += cpu;
     peakKb = std::max(peakKb, usage.ru_maxrss);
   }
   state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024;
+  state.counters["cpu_ms"] =
+      benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+  times.peakRssMb = std::max(times.peakRssMb, static_cast<double>(peakKb) / 1024);
 }
 
 // A whole kestrune-cli process listing the device as JSON: start, load, write, exit.
@@ -119,8 +180,8 @@ void ListJsonProcess(benchmark::State& state) {
   const int writer = static_cast<int>(state.range(0));
   state.SetLabel(WriterName(writer));
   WarmPageCache(writer);
-  RunProcesses(state,
-               {KESTRUNE_CLI_PATH, "list", "--json", "--device", g_devices[writer].string()});
+  RunProcesses(state, {KESTRUNE_CLI_PATH, "list", "--json", "--device", g_devices[writer].string()},
+               g_times[kList][writer]);
 }
 
 // A process that does nothing but libgpod's parse, for its peak resident size.
@@ -128,7 +189,8 @@ void LibgpodParseProcess(benchmark::State& state) {
   const int writer = static_cast<int>(state.range(0));
   state.SetLabel(WriterName(writer));
   WarmPageCache(writer);
-  RunProcesses(state, {g_self.string(), "--parse-only", DatabaseFile(writer).string()});
+  RunProcesses(state, {g_self.string(), "--parse-only", DatabaseFile(writer).string()},
+               g_times[kParseProcess][writer]);
 }
 
 void Cases(benchmark::internal::Benchmark* benchmark) {
@@ -190,6 +252,42 @@ void WriteWithLibgpod(const mkipod::DeviceDescription& device,
   itdb_free(db);
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The targets' ratios, from the medians of every run of this process.
+void PrintRatios() {
+  for (int writer : {kLibgpod, kMkipod}) {
+    const Times& parse = g_times[kParse][writer];
+    if (parse.wall.empty()) continue;
+    std::printf("%s database, median ms (wall / processor), ratio to itdb_parse_file:\n",
+                WriterName(writer));
+    std::printf("  itdb_parse_file %.1f / %.1f\n", Median(parse.wall) * 1000,
+                Median(parse.cpu) * 1000);
+    const Times& load = g_times[kLoad][writer];
+    const Times& list = g_times[kList][writer];
+    if (!load.wall.empty()) {
+      std::printf("  LoadDatabase %.1f / %.1f: ratio %.2f / %.2f (target at most 0.25)\n",
+                  Median(load.wall) * 1000, Median(load.cpu) * 1000,
+                  Median(load.wall) / Median(parse.wall), Median(load.cpu) / Median(parse.cpu));
+    }
+    if (!list.wall.empty()) {
+      std::printf("  list --json process %.1f / %.1f: ratio %.2f / %.2f (target at most 0.50)\n",
+                  Median(list.wall) * 1000, Median(list.cpu) * 1000,
+                  Median(list.wall) / Median(parse.wall), Median(list.cpu) / Median(parse.cpu));
+    }
+    const Times& parseProcess = g_times[kParseProcess][writer];
+    if (list.peakRssMb > 0 && parseProcess.peakRssMb > 0) {
+      std::printf(
+          "  peak resident MB: list --json %.1f, libgpod's parse %.1f: ratio %.2f (target at "
+          "most 1.00)\n",
+          list.peakRssMb, parseProcess.peakRssMb, list.peakRssMb / parseProcess.peakRssMb);
+    }
+  }
+}
+
 int ParseOnly(const char* file) {
   Itdb_iTunesDB* db = itdb_parse_file(file, nullptr);
   if (db == nullptr) return 1;
@@ -237,6 +335,7 @@ int main(int argc, char** argv) {
   if (keep) return 0;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintRatios();
   if (!reuse) std::filesystem::remove_all(temporary);
   return 0;
 }

@@ -114,8 +114,9 @@ namespace {
 // What a decoder does with a byte that begins no valid sequence.
 enum class Malformed { kReplace, kEscape };
 
-std::u16string Decode(std::string_view bytes, Malformed malformed) {
-  std::u16string out;
+// Replaces `out` with the decoded text, reusing its memory.
+void Decode(std::string_view bytes, Malformed malformed, std::u16string& out) {
+  out.clear();
   out.reserve(bytes.size());
   const std::size_t size = bytes.size();
   std::size_t i = 0;
@@ -166,15 +167,24 @@ std::u16string Decode(std::string_view bytes, Malformed malformed) {
     AppendUtf16(out, value);
     i += length;
   }
-  return out;
 }
 
 }  // namespace
 
-std::u16string DecodeUtf8(std::string_view bytes) { return Decode(bytes, Malformed::kReplace); }
+std::u16string DecodeUtf8(std::string_view bytes) {
+  std::u16string out;
+  Decode(bytes, Malformed::kReplace, out);
+  return out;
+}
+
+void DecodeUtf8Into(std::string_view bytes, std::u16string& out) {
+  Decode(bytes, Malformed::kReplace, out);
+}
 
 std::u16string DecodeFileNameBytes(std::string_view bytes) {
-  return Decode(bytes, Malformed::kEscape);
+  std::u16string out;
+  Decode(bytes, Malformed::kEscape, out);
+  return out;
 }
 
 std::string EncodeFileNameBytes(std::u16string_view text) {
@@ -195,7 +205,13 @@ std::string EncodeFileNameBytes(std::u16string_view text) {
 }
 
 std::u16string DecodeUtf16Le(const unsigned char* bytes, std::size_t byteCount) {
-  std::u16string out(byteCount / 2, u'\0');
+  std::u16string out;
+  DecodeUtf16LeInto(bytes, byteCount, out);
+  return out;
+}
+
+void DecodeUtf16LeInto(const unsigned char* bytes, std::size_t byteCount, std::u16string& out) {
+  out.resize(byteCount / 2);
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(out.data(), bytes, out.size() * 2);
   } else {
@@ -203,7 +219,6 @@ std::u16string DecodeUtf16Le(const unsigned char* bytes, std::size_t byteCount) 
       out[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
   }
-  return out;
 }
 
 }  // namespace kestrune

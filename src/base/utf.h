@@ -14,6 +14,8 @@ std::string EncodeUtf8(std::u16string_view text);
 // malformed sequence (stray continuation byte, truncated or overlong form, value above
 // U+10FFFF) becomes one U+FFFD per offending byte.
 std::u16string DecodeUtf8(std::string_view bytes);
+// The same into `out`, whose text it replaces and whose memory it reuses.
+void DecodeUtf8Into(std::string_view bytes, std::u16string& out);
 
 // File names on Linux are bytes that need not be UTF-8. DecodeFileNameBytes reads each valid UTF-8
 // sequence as its character and every other byte B (0x80 or more) as the lone surrogate unit
@@ -27,5 +29,7 @@ void AppendUtf16(std::u16string& out, char32_t codePoint);
 
 // Appends UTF-16LE bytes (no terminator) as UTF-16 code units; an odd last byte is ignored.
 std::u16string DecodeUtf16Le(const unsigned char* bytes, std::size_t byteCount);
+// The same into `out`, whose text it replaces and whose memory it reuses.
+void DecodeUtf16LeInto(const unsigned char* bytes, std::size_t byteCount, std::u16string& out);
 
 }  // namespace kestrune

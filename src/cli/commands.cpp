@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -65,67 +66,55 @@ std::vector<const Track*> ChosenTracks(const TrackLibrary& library, std::int32_t
   return chosen;
 }
 
-void AppendNumber(std::string& out, std::uint32_t value) {
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) out += digits[--count];
-}
-
-// The document is made in memory and written in one piece: the stream's formatting per field
-// cost more than loading the database.
+// The document goes out through one buffer of fixed size: the stream's formatting per field
+// cost more than loading the database, and the whole document in memory as many fresh pages.
 void PrintJson(const TrackLibrary& library, const std::vector<const Track*>& tracks,
                std::ostream& out) {
-  std::string json;
-  json.reserve(tracks.size() * 256 + 4096);
-  json += "{\"device\": ";
-  AppendJsonString(json, library.deviceName());
-  json += ", \"tracks\": [";
-  const char* separator = "\n";
+  JsonOutput json(out);
+  json.Raw("{\"device\": ");
+  json.String(library.deviceName());
+  json.Raw(", \"tracks\": [");
+  std::string_view separator = "\n";
   for (const Track* track : tracks) {
-    json += separator;
-    json += "{\"id\": ";
-    AppendNumber(json, track->trackId);
-    json += ", \"title\": ";
-    AppendJsonString(json, track->title);
-    json += ", \"artist\": ";
-    AppendJsonString(json, track->artist);
-    json += ", \"album\": ";
-    AppendJsonString(json, track->album);
-    json += ", \"genre\": ";
-    AppendJsonString(json, track->genre);
-    json += ", \"length_ms\": ";
-    AppendNumber(json, track->lengthMs);
-    json += ", \"length\": ";
-    AppendJsonString(json, track->lengthText);
-    json += ", \"size\": ";
-    AppendNumber(json, track->fileSize);
-    json += ", \"path\": ";
-    AppendJsonString(json, track->devicePath);
-    json += '}';
+    json.Raw(separator);
+    json.Raw("{\"id\": ");
+    json.Number(track->trackId);
+    json.Raw(", \"title\": ");
+    json.String(track->title);
+    json.Raw(", \"artist\": ");
+    json.String(track->artist);
+    json.Raw(", \"album\": ");
+    json.String(track->album);
+    json.Raw(", \"genre\": ");
+    json.String(track->genre);
+    json.Raw(", \"length_ms\": ");
+    json.Number(track->lengthMs);
+    json.Raw(", \"length\": ");
+    json.String(track->lengthText);
+    json.Raw(", \"size\": ");
+    json.Number(track->fileSize);
+    json.Raw(", \"path\": ");
+    json.String(track->devicePath);
+    json.Raw("}");
     separator = ",\n";
   }
-  json += "\n], \"playlists\": [";
+  json.Raw("\n], \"playlists\": [");
   separator = "\n";
   for (const Playlist& playlist : library.playlists()) {
-    json += separator;
-    json += "{\"name\": ";
-    AppendJsonString(json, playlist.name);
-    json += ", \"track_ids\": [";
-    const char* comma = "";
+    json.Raw(separator);
+    json.Raw("{\"name\": ");
+    json.String(playlist.name);
+    json.Raw(", \"track_ids\": [");
+    std::string_view comma;
     for (const auto& [id, sameId] : playlist.trackIds) {
-      json += comma;
-      AppendNumber(json, id);
+      json.Raw(comma);
+      json.Number(id);
       comma = ", ";
     }
-    json += "]}";
+    json.Raw("]}");
     separator = ",\n";
   }
-  json += "\n]}\n";
-  out.write(json.data(), static_cast<std::streamsize>(json.size()));
+  json.Raw("\n]}\n");
 }
 
 void PrintTable(const TrackLibrary& library, const std::vector<const Track*>& tracks,

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 #include "itunesdb/db_chunk.h"
 #include "itunesdb/record_arena.h"
@@ -28,11 +26,16 @@ class DbChunkReader {
   ~DbChunkReader() = default;
 };
 
-// Records from a buffered file stream opened in byte mode. The stream is borrowed: whoever
-// opened it closes it.
+// Records from a file stream opened in byte mode. The stream is borrowed: whoever opened it
+// closes it. The file is one image held by the arena: mapped where the system allows, else read
+// front to back as the records need it, in large steps. Asking the stream once or twice per
+// record cost more than reading the records, and so did copying each record out of a read-ahead
+// window. Records are views of the image; under AddressSanitizer each is copied into memory of
+// its own in the arena instead, with poisoned gaps around it, so that a read past a record's end
+// is caught.
 class FileChunkReader final : public DbChunkReader {
  public:
-  // Record buffers are made in `arena`.
+  // The image and the record buffers are made in `arena`, which the tree must not outlive.
   FileChunkReader(std::FILE* stream, RecordArena& arena);
 
   std::int32_t Tell() override;
@@ -43,29 +46,24 @@ class FileChunkReader final : public DbChunkReader {
   bool SizeFitsOffsets() const { return sizeFits_; }
 
  private:
-  bool ReadExactly(unsigned char* into, std::size_t count) {
-    const long offset = position_ - windowStart_;
-    if (offset >= 0 && static_cast<std::size_t>(offset) + count <= windowFill_) [[likely]] {
-      std::memcpy(into, window_.data() + offset, count);
-      position_ += static_cast<long>(count);
-      return true;
-    }
-    return ReadThroughWindow(into, count);
+  // Makes the image hold the file up to offset `end`; false when the stream ends before it.
+  bool Fill(long end) {
+    return end <= imageStart_ + static_cast<long>(filled_) || FillFromStream(end);
   }
-  bool ReadThroughWindow(unsigned char* into, std::size_t count);
+  bool FillFromStream(long end);
 
   std::FILE* stream_;
   RecordArena& arena_;
-  // Lengths are checked against the bytes left before a buffer is made for them.
+  // Lengths are checked against the bytes left before anything is read for them.
   long fileSize_ = 0;
   bool sizeFits_ = false;
-  // The reader's own position, and a window of the file read ahead of it: asking the stream
-  // costs more than reading a small record.
   long position_ = 0;
-  long streamPosition_ = -1;
-  long windowStart_ = 0;
-  std::size_t windowFill_ = 0;
-  std::vector<unsigned char> window_;
+  // The file from `imageStart_` (where the stream stood) to its end, of which the first
+  // `filled_` bytes have been read; `readInto_` is the same memory when it is read, not mapped.
+  long imageStart_ = 0;
+  const unsigned char* image_ = nullptr;
+  unsigned char* readInto_ = nullptr;
+  std::size_t filled_ = 0;
 };
 
 }  // namespace kestrune::itunesdb

@@ -10,7 +10,7 @@
 namespace kestrune::itunesdb {
 
 // A record's bytes as read from the file, in the memory of the tree being built.
-using RecordBytes = std::span<unsigned char>;
+using RecordBytes = std::span<const unsigned char>;
 
 // One parsed record: its bytes as they stand in the file (the header; for "mhod" the whole
 // record, at least 8 bytes either way) and its child records in file order. Both live in the

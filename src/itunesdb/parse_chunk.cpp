@@ -18,14 +18,16 @@ class TreeBuilder {
   TreeBuilder(DbChunkReader& reader, RecordArena& arena, KeptSets kept)
       : reader_(reader), arena_(arena), kept_(kept) {}
 
-  DbChunk ReadAndParse(ChunkContext context, int depth) {
+  DbChunk ReadAndParse(ChunkContext context, int depth, bool keep = true) {
     const std::int32_t offset = reader_.Tell();
     std::optional<RecordBytes> record = reader_.ReadChunk(context);
     if (!record) Refuse("truncated or impossible record", offset);
-    return Parse(*record, context, depth, offset);
+    return Parse(*record, context, depth, offset, keep);
   }
 
-  DbChunk Parse(RecordBytes record, ChunkContext context, int depth, std::int64_t offset) {
+  // Without `keep`, the records below are read and checked alike, but no list is made for them.
+  DbChunk Parse(RecordBytes record, ChunkContext context, int depth, std::int64_t offset,
+                bool keep = true) {
     if (depth > kMaximumNesting) Refuse("records nested too deeply", offset);
     DbChunk node{record, {}};
     const std::uint32_t tag = node.Tag();
@@ -46,20 +48,21 @@ class TreeBuilder {
     switch (shape.kind) {
       case RecordKind::kList:
         for (std::uint32_t i = 0, count = node.U32At(shape.countOffset); i < count; ++i) {
-          if (tag == kTagMhbd && kept_ != KeptSets::kAll) {
-            children.push_back(ReadSet(childContext, depth + 1));
-          } else {
-            children.push_back(ReadAndParse(childContext, depth + 1));
-          }
+          const DbChunk child = tag == kTagMhbd && kept_ != KeptSets::kAll
+                                    ? ReadSet(childContext, depth + 1)
+                                    : ReadAndParse(childContext, depth + 1, keep);
+          if (keep) children.push_back(child);
         }
         break;
       case RecordKind::kLength:
-        ParseByLength(node, childContext, depth, offset, children);
+        ParseByLength(node, childContext, depth, offset, keep, children);
         break;
-      case RecordKind::kString:
+      case RecordKind::kString: {
         // ReadChunk left the body to the child, which begins where the body begins.
-        children.push_back(ReadAndParse(context, depth + 1));
+        const DbChunk child = ReadAndParse(context, depth + 1, keep);
+        if (keep) children.push_back(child);
         break;
+      }
       case RecordKind::kUnknown:
         // Only the header belongs to it; whatever follows is read as the next record.
         break;
@@ -79,29 +82,39 @@ class TreeBuilder {
     return type == 2 || type == 5;
   }
 
-  // A data set that is dropped once read keeps only its header, copied anew.
+  // A data set of a type the library ignores is read and checked, then only its header is kept,
+  // copied anew.
   DbChunk ReadSet(ChunkContext context, int depth) {
     const RecordArena::Mark mark = arena_.Here();
-    DbChunk set = ReadAndParse(context, depth);
+    const std::int32_t offset = reader_.Tell();
+    std::optional<RecordBytes> record = reader_.ReadChunk(context);
+    if (!record) Refuse("truncated or impossible record", offset);
+    const DbChunk head{*record, {}};
+    const bool typed = head.Tag() == kTagMhsd && record->size() >= kMhsdSetTypeOffset + 4;
+    const std::uint32_t type = typed ? head.U32At(kMhsdSetTypeOffset) : 0;
+    const bool dropped = typed && type != kTrackSet && type != kPlaylistSet;
+    DbChunk set = Parse(*record, context, depth, offset, !dropped);
     if (set.Tag() != kTagMhsd) return set;
-    const std::uint32_t type = set.U32At(kMhsdSetTypeOffset);
-    if (type == kTrackSet || type == kPlaylistSet) return set;
+    // A set header too short for its type is refused, once its records have been read.
+    if (!typed) set.RequireField(kMhsdSetTypeOffset, 4);
+    if (!dropped) return set;
     header_.assign(set.rawRecord.begin(), set.rawRecord.end());
     arena_.Rewind(mark);
-    RecordBytes copy(arena_.AllocateArray<unsigned char>(header_.size()), header_.size());
-    std::copy(header_.begin(), header_.end(), copy.begin());
-    return DbChunk{copy, {}};
+    unsigned char* copy = arena_.AllocateArray<unsigned char>(header_.size());
+    std::copy(header_.begin(), header_.end(), copy);
+    return DbChunk{RecordBytes(copy, header_.size()), {}};
   }
 
   void ParseByLength(const DbChunk& node, ChunkContext context, int depth, std::int64_t offset,
-                     std::vector<DbChunk>& children) {
+                     bool keep, std::vector<DbChunk>& children) {
     const std::uint32_t total = node.U32At(kSizeWordOffset);
     const std::uint32_t header = node.HeaderLength();
     if (total < header) Refuse("total length below header length", offset);
     std::int64_t remaining = std::int64_t{total} - header;
     while (remaining > 0) {
       const std::int32_t before = reader_.Tell();
-      children.push_back(ReadAndParse(context, depth + 1));
+      const DbChunk child = ReadAndParse(context, depth + 1, keep);
+      if (keep) children.push_back(child);
       remaining -= std::int64_t{reader_.Tell()} - before;
     }
   }

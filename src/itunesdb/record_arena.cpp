@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/file_mapping.h"
 #include "base/huge_pages.h"
 
 namespace kestrune::itunesdb {
@@ -20,12 +21,17 @@ RecordArena& RecordArena::operator=(RecordArena&& other) noexcept {
 
 void RecordArena::FreeBlocksFrom(std::size_t first) noexcept {
   for (std::size_t i = first; i < blocks_.size(); ++i) {
+    const Block& block = blocks_[i];
+    if (block.kind == Kind::kMapping) {
+      UnmapFile(reinterpret_cast<const unsigned char*>(block.memory), block.size);
+      continue;
+    }
     // The heap takes its memory back readable.
-    Unpoison(blocks_[i].memory, blocks_[i].size);
-    if (blocks_[i].hugePages) {
-      FreeHugePages(blocks_[i].memory);
+    Unpoison(block.memory, block.size);
+    if (block.kind == Kind::kHugePages) {
+      FreeHugePages(block.memory);
     } else {
-      ::operator delete(blocks_[i].memory);
+      ::operator delete(block.memory);
     }
   }
   blocks_.resize(std::min(first, blocks_.size()));
@@ -41,19 +47,32 @@ void RecordArena::Rewind(const Mark& mark) {
   held_ = mark.held;
 }
 
-void* RecordArena::AllocateFromNewBlock(std::size_t bytes) {
-  // A large request gets a block of its own, so the current block's rest is not wasted. Blocks
-  // come from operator new, aligned for any type.
-  const bool own = bytes > kLargestBlock / 4;
+void RecordArena::AdoptMapping(const unsigned char* memory, std::size_t bytes) {
+  try {
+    blocks_.reserve(blocks_.size() + 1);
+  } catch (...) {
+    UnmapFile(memory, bytes);
+    throw;
+  }
+  // Never written through: the arena only unmaps it.
+  blocks_.push_back(Block{const_cast<std::byte*>(reinterpret_cast<const std::byte*>(memory)), bytes,
+                          Kind::kMapping});
+  held_ += bytes;
+}
+
+void* RecordArena::AllocateFromNewBlock(std::size_t bytes, bool own) {
+  // Blocks come from operator new, aligned for any type.
   // Blocks grow from small to large, so that small trees stay small.
   const std::size_t grown =
       std::min(kLargestBlock, kFirstBlock << std::min<std::size_t>(blocks_.size(), 9));
-  const std::size_t blockSize = own ? bytes : std::max(bytes, grown);
-  const bool hugePages = !own && blockSize == kLargestBlock;
+  std::size_t blockSize = own ? bytes : std::max(bytes, grown);
+  // Blocks of the largest size, and larger ones of their own (a file's image), are huge pages.
+  const bool hugePages = blockSize >= kLargestBlock;
+  if (hugePages) blockSize = (blockSize + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
   blocks_.reserve(blocks_.size() + 1);
   auto* start =
       static_cast<std::byte*>(hugePages ? AllocateHugePages(blockSize) : ::operator new(blockSize));
-  blocks_.push_back(Block{start, blockSize, hugePages});
+  blocks_.push_back(Block{start, blockSize, hugePages ? Kind::kHugePages : Kind::kHeap});
   held_ += blockSize;
 #ifdef KESTRUNE_ARENA_POISONING
   ASAN_POISON_MEMORY_REGION(start, blockSize);

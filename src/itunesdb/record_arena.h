@@ -23,8 +23,9 @@
 namespace kestrune::itunesdb {
 
 // Memory for one record tree: records and child lists are carved from large blocks and freed
-// together when the tree goes. A database holds hundreds of thousands of small records; making
-// and freeing each on the heap cost more than reading them.
+// together when the tree goes, with the image of the file they were read from. A database holds
+// hundreds of thousands of small records; making and freeing each on the heap cost more than
+// reading them.
 class RecordArena {
  public:
   RecordArena() = default;
@@ -49,8 +50,16 @@ class RecordArena {
       Unpoison(result, bytes);
       return result;
     }
-    return AllocateFromNewBlock(bytes);
+    // A large request gets a block of its own, so the current block's rest is not wasted.
+    return AllocateFromNewBlock(bytes, bytes > kLargestBlock / 4);
   }
+
+  // Memory in a block of its own, aligned for any type, such as a file's image read in place.
+  // Pages that are never written cost no memory.
+  void* AllocateBlock(std::size_t bytes) { return AllocateFromNewBlock(bytes, true); }
+
+  // Takes a mapping made by MapFile, to unmap it with the rest.
+  void AdoptMapping(const unsigned char* memory, std::size_t bytes);
 
   template <typename T>
   T* AllocateArray(std::size_t count) {
@@ -72,7 +81,7 @@ class RecordArena {
   void Rewind(const Mark& mark);
 
  private:
-  void* AllocateFromNewBlock(std::size_t bytes);
+  void* AllocateFromNewBlock(std::size_t bytes, bool own);
   void FreeBlocksFrom(std::size_t first) noexcept;
 
 #ifdef KESTRUNE_ARENA_POISONING
@@ -90,10 +99,11 @@ class RecordArena {
   // Blocks of the largest size are huge pages: a large tree then costs few page faults.
   static constexpr std::size_t kLargestBlock = std::size_t{2} << 20;
 
+  enum class Kind { kHeap, kHugePages, kMapping };
   struct Block {
     std::byte* memory = nullptr;
     std::size_t size = 0;
-    bool hugePages = false;
+    Kind kind = Kind::kHeap;
   };
   std::vector<Block> blocks_;
   std::byte* next_ = nullptr;

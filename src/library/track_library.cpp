@@ -26,7 +26,8 @@ constexpr std::uint32_t kLastStringType = 14;
 // Where the device keeps its database, below the drive.
 constexpr std::u16string_view kDatabaseLocation = u"/iPod_Control/iTunes/iTunesDB";
 
-std::u16string DecodeString(const DbChunk& mhod) {
+// Replaces `text` with the string record's text, reusing its memory.
+void DecodeStringInto(const DbChunk& mhod, std::u16string& text) {
   const itunesdb::RecordBytes& record = mhod.rawRecord;
   // The length word lies inside the string's header, which the record must hold whole before
   // the length is measured against what follows it.
@@ -35,11 +36,12 @@ std::u16string DecodeString(const DbChunk& mhod) {
   if (byteLength > record.size() - itunesdb::kMhodStringOffset) {
     throw MalformedDatabase("string runs past its record");
   }
-  const unsigned char* text = record.data() + itunesdb::kMhodStringOffset;
+  const unsigned char* bytes = record.data() + itunesdb::kMhodStringOffset;
   if (mhod.U32At(itunesdb::kMhodStringEncodingOffset) == itunesdb::kMhodEncodingUtf8) {
-    return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(text), byteLength));
+    DecodeUtf8Into(std::string_view(reinterpret_cast<const char*>(bytes), byteLength), text);
+  } else {
+    DecodeUtf16LeInto(bytes, byteLength, text);
   }
-  return DecodeUtf16Le(text, byteLength);
 }
 
 const DbChunk& FirstChild(const DbChunk& set, const char* what) {
@@ -48,19 +50,61 @@ const DbChunk& FirstChild(const DbChunk& set, const char* what) {
 }
 
 // What ReadMhodText gives for each type from 1 to 14, in one pass over the children: the
-// first record of each type counts.
-void ReadTrackStrings(const DbChunk& node, std::array<std::u16string, 15>& texts) {
+// first record of each type counts. Answers the types found, a bit each; the texts of the others
+// are left as they were.
+std::uint32_t ReadTrackStrings(const DbChunk& node,
+                               std::array<std::u16string, MhodTexts::kCount>& texts) {
   std::uint32_t found = 0;
   for (const DbChunk& child : node.children) {
     if (child.Tag() != itunesdb::kTagMhod) continue;
     const std::uint32_t type = child.U32At(itunesdb::kMhodTypeOffset);
     if (type == 0 || type > kLastStringType || (found & (1u << type)) != 0) continue;
     found |= 1u << type;
-    texts[type] = DecodeString(child);
+    DecodeStringInto(child, texts[type]);
   }
+  return found;
 }
 
 }  // namespace
+
+// The ids of a set of tracks, for looking many up at once: the map of tracks answers slowly.
+class KnownIds {
+ public:
+  explicit KnownIds(std::vector<std::uint32_t> ids);
+  bool Contains(std::uint32_t id) const;
+
+ private:
+  // A bit per id from `first_` on, or the ids in ascending order.
+  std::uint32_t first_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> sorted_;
+};
+
+KnownIds::KnownIds(std::vector<std::uint32_t> ids) {
+  if (ids.empty()) return;
+  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+  // A bit per id when that takes no more memory than a list would: writers number their tracks
+  // from 1 up, so it nearly always does.
+  if ((*high - *low) / 64 < ids.size()) {
+    first_ = *low;
+    bits_.assign((*high - *low) / 64 + 1, 0);
+    for (std::uint32_t id : ids)
+      bits_[(id - first_) / 64] |= std::uint64_t{1} << ((id - first_) % 64);
+    return;
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  sorted_ = std::move(ids);
+}
+
+bool KnownIds::Contains(std::uint32_t id) const {
+  if (!bits_.empty()) {
+    const std::uint32_t offset = id - first_;
+    return id >= first_ && offset / 64 < bits_.size() &&
+           (bits_[offset / 64] >> (offset % 64) & 1) != 0;
+  }
+  return std::binary_search(sorted_.begin(), sorted_.end(), id);
+}
 
 bool ReadMhodText(const DbChunk& node, std::uint32_t type, std::u16string& text) {
   if (type == 0 || type > kLastStringType) return false;
@@ -68,7 +112,7 @@ bool ReadMhodText(const DbChunk& node, std::uint32_t type, std::u16string& text)
     if (child.Tag() != itunesdb::kTagMhod || child.U32At(itunesdb::kMhodTypeOffset) != type) {
       continue;
     }
-    text = DecodeString(child);
+    DecodeStringInto(child, text);
     return true;
   }
   return false;
@@ -138,15 +182,22 @@ bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   }
   if (trackSet == nullptr) throw MalformedDatabase("the database has no track set");
   if (playlistSet == nullptr) throw MalformedDatabase("the database has no playlist set");
-  LoadTracks(FirstChild(*trackSet, "the track set"));
-  LoadPlaylists(FirstChild(*playlistSet, "the playlist set"));
+  std::vector<std::uint32_t> ids;
+  LoadTracks(FirstChild(*trackSet, "the track set"), ids);
+  // The playlists look up the ids of the tracks, which the map of tracks answers slowly.
+  LoadPlaylists(FirstChild(*playlistSet, "the playlist set"), KnownIds(std::move(ids)));
   return true;
 }
 
-void TrackLibrary::LoadTracks(const DbChunk& trackList) {
+void TrackLibrary::LoadTracks(const DbChunk& trackList, std::vector<std::uint32_t>& ids) {
+  ids.reserve(trackList.children.size());
+  // Texts are decoded into strings kept from track to track, then copied once to their places.
+  std::array<std::u16string, MhodTexts::kCount> decoded;
+  std::array<std::u16string_view, MhodTexts::kCount> texts;
   for (const DbChunk& record : trackList.children) {
     // Filled in place: a later track with the same id replaces the earlier one.
     const std::uint32_t id = record.U32At(itunesdb::kMhitTrackIdOffset);
+    ids.push_back(id);
     // Writers store tracks in ascending id mostly: the end is then the place, found at once.
     const auto place = tracks_.empty() || std::prev(tracks_.end())->first < id
                            ? tracks_.end()
@@ -158,9 +209,14 @@ void TrackLibrary::LoadTracks(const DbChunk& trackList) {
     track.trackId = id;
     track.fileSize = record.U32At(itunesdb::kMhitFileSizeOffset);
     track.lengthMs = record.U32At(itunesdb::kMhitLengthMsOffset);
-    ReadTrackStrings(record, track.mhodText);
+    const std::uint32_t found = ReadTrackStrings(record, decoded);
+    for (std::size_t type = 0; type < texts.size(); ++type) {
+      texts[type] =
+          (found & (1u << type)) != 0 ? std::u16string_view(decoded[type]) : std::u16string_view();
+    }
+    track.mhodText.Assign(texts);
 
-    const std::u16string& location = track.mhodText[kLocationMhod];
+    const std::u16string_view location = texts[kLocationMhod];
     track.devicePath.reserve(rootPath_.size() + 1 + location.size());
     track.devicePath = rootPath_;
     // Some writers leave out the leading separator; the location is below the drive all the same.
@@ -170,20 +226,15 @@ void TrackLibrary::LoadTracks(const DbChunk& trackList) {
                  track.devicePath.end(), u':', kPathSeparator);
     track.rootLength = static_cast<std::uint32_t>(rootPath_.size());
 
-    track.title = track.mhodText[kTitleMhod];
-    track.artist = track.mhodText[kArtistMhod];
-    track.album = track.mhodText[kAlbumMhod];
-    track.genre = track.mhodText[kGenreMhod];
+    track.title = texts[kTitleMhod];
+    track.artist = texts[kArtistMhod];
+    track.album = texts[kAlbumMhod];
+    track.genre = texts[kGenreMhod];
     track.lengthText = FormatLength(track.lengthMs);
   }
 }
 
-void TrackLibrary::LoadPlaylists(const DbChunk& playlistList) {
-  // The ids a playlist may hold, contiguous: a lookup per item in the map of tracks, and an
-  // insertion per item into the playlist's map, cost more than the rest of the load.
-  std::vector<std::uint32_t> known;
-  known.reserve(tracks_.size());
-  for (const auto& [id, track] : tracks_) known.push_back(id);
+void TrackLibrary::LoadPlaylists(const DbChunk& playlistList, const KnownIds& known) {
   std::vector<std::uint32_t> held;
   for (const DbChunk& record : playlistList.children) {
     std::u16string name;
@@ -198,7 +249,7 @@ void TrackLibrary::LoadPlaylists(const DbChunk& playlistList) {
     for (const DbChunk& item : record.children) {
       if (item.Tag() != itunesdb::kTagMhip) continue;
       const std::uint32_t id = item.U32At(itunesdb::kMhipTrackIdOffset);
-      if (std::binary_search(known.begin(), known.end(), id)) held.push_back(id);
+      if (known.Contains(id)) held.push_back(id);
     }
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());

@@ -12,6 +12,9 @@
 
 namespace kestrune {
 
+// The ids of the loaded tracks, for the playlists' lookups.
+class KnownIds;
+
 // Everything loaded from one device's database. Read-only towards the device.
 class TrackLibrary {
  public:
@@ -37,8 +40,9 @@ class TrackLibrary {
   std::vector<Playlist> TakePlaylists() { return std::exchange(playlists_, {}); }
 
  private:
-  void LoadTracks(const itunesdb::DbChunk& trackList);
-  void LoadPlaylists(const itunesdb::DbChunk& playlistList);
+  // Adds each track's id to `ids`, in file order.
+  void LoadTracks(const itunesdb::DbChunk& trackList, std::vector<std::uint32_t>& ids);
+  void LoadPlaylists(const itunesdb::DbChunk& playlistList, const KnownIds& known);
 
   std::u16string rootPath_;
   std::u16string deviceName_;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "base/utf.h"
 #include "cli/json_writer.h"
 #include "cli/text_table.h"
 #include "platform/folder_drives.h"
@@ -27,6 +28,50 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsEveryUnit) {
             "\"\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF"
             "\xBF\"");
   EXPECT_EQ(JsonString(u"\x1F\b"), "\"\\u001f\\u0008\"");
+}
+
+// Printable ASCII goes eight units at a time: a unit to escape or encode at each place of such a
+// block, and in the tail behind the last one, must still come out as itself.
+TEST(JsonString, EscapesAtEveryPlaceOfALongText) {
+  const std::u16string specials[] = {u"\"", u"\\", u"\n", u"\x01", u"\u00E9", u"\U0001F3B5"};
+  const std::string written[] = {"\\\"", "\\\\", "\\n", "\\u0001", "\xC3\xA9", "\xF0\x9F\x8E\xB5"};
+  for (std::size_t kind = 0; kind < std::size(specials); ++kind) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      const std::u16string text =
+          std::u16string(at, u'a') + specials[kind] + std::u16string(21 - at, u'b');
+      const std::string expected =
+          "\"" + std::string(at, 'a') + written[kind] + std::string(21 - at, 'b') + "\"";
+      EXPECT_EQ(JsonString(text), expected) << kind << " at " << at;
+    }
+  }
+}
+
+// The buffered writer gives the same document as the text made whole, across many refills, with
+// a text longer than its buffer whose surrogate pair falls where it cuts such a text in pieces.
+TEST(JsonOutput, WritesWhatAppendingWouldAcrossRefills) {
+  std::u16string longText;
+  for (int i = 0; i < 30000; ++i) longText += static_cast<char16_t>(u'a' + i % 26);
+  for (std::size_t cut : {std::size_t{10921}, std::size_t{10924}, std::size_t{21843}}) {
+    longText.replace(cut, 2, u"\U0001F3B5");
+  }
+  std::ostringstream out;
+  std::string expected;
+  {
+    JsonOutput json(out);
+    for (std::uint32_t i = 0; i < 5000; ++i) {
+      json.Raw("{\"n\": ");
+      json.Number(i * 977u);
+      json.Raw(", \"t\": ");
+      json.String(u"caf\u00E9 \"x\"");
+      json.Raw("}\n");
+      expected += "{\"n\": " + std::to_string(i * 977u) + ", \"t\": \"caf\xC3\xA9 \\\"x\\\"\"}\n";
+    }
+    json.String(longText);
+    expected += "\"" + EncodeUtf8(longText) + "\"";
+    json.Number(18446744073709551615u);
+    expected += "18446744073709551615";
+  }
+  EXPECT_EQ(out.str(), expected);
 }
 
 class CommandsTest : public ::testing::Test {

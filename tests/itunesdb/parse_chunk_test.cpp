@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "base/bytes.h"
 #include "base/paths.h"
 #include "mkipod/record_builder.h"
@@ -212,7 +215,8 @@ TEST_F(ParseTest, SetsOfOtherTypesCanBeReadWithoutBeingKept) {
   EXPECT_EQ(kept.U32At(16), 7u);
   ASSERT_EQ(kept.children.size(), 1u);
   EXPECT_EQ(kept.children[0].rawRecord.size(), 24u + 16u + 8u);
-  EXPECT_LT(arena.BytesHeld() * 4, wholeBytes);
+  // Both arenas hold the file's image once; what is made beside it is what counts.
+  EXPECT_LT((arena.BytesHeld() - file.size()) * 4, wholeBytes - file.size());
 
   // What is not kept is still read whole and checked.
   Bytes broken = file;
@@ -300,6 +304,55 @@ TEST_F(ParseTest, RefusesNestingBeyondItsLimit) {
   EXPECT_NO_THROW(Parse(nested(kMaximumNesting)));
   EXPECT_THROW(Parse(nested(kMaximumNesting + 1)), MalformedDatabase);
 }
+
+#if defined(__linux__)
+// Tag, size and child count of every node, depth first: what a tree holds, wherever its bytes are.
+void Describe(const DbChunk& node, std::vector<std::size_t>& into) {
+  into.insert(into.end(), {node.Tag(), node.rawRecord.size(), node.children.size()});
+  for (const DbChunk& child : node.children) Describe(child, into);
+}
+
+// A stream that cannot be mapped (one in memory here, any file on Windows) is read into the
+// image in steps instead; the tree and the refusals are the same.
+TEST_F(ParseTest, AStreamReadInStepsGivesTheTreeAMappedFileGives) {
+  RecordBuilder tracks("mhlt", 92);
+  for (std::uint32_t id = 1; id <= 30000; ++id) {
+    RecordBuilder track("mhit", 156);
+    track.U32(16, id).Child(
+        mkipod::StringMhod(1, u"a title of some length, " + std::u16string(id % 50, u'x')));
+    tracks.Child(track.ByLength());
+  }
+  Bytes file = Mhbd({Mhsd(1, {tracks.AsList()}), Mhsd(2)});
+  ASSERT_GT(file.size(), std::size_t{8} << 20);  // several steps of the reader
+  std::vector<std::size_t> mapped;
+  Describe(Parse(file), mapped);
+
+  auto parseInMemory = [](Bytes bytes, std::vector<std::size_t>& tree) {
+    std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    RecordArena arena;
+    FileChunkReader reader(stream, arena);
+    try {
+      Describe(ParseDatabase(reader, arena), tree);
+    } catch (...) {
+      std::fclose(stream);
+      throw;
+    }
+    EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(bytes.size()));
+    std::fclose(stream);
+  };
+  std::vector<std::size_t> read;
+  parseInMemory(file, read);
+  EXPECT_EQ(read, mapped);
+
+  for (std::size_t cut : {file.size() - 1, (std::size_t{4} << 20) + 3, std::size_t{200}}) {
+    const Bytes shorter(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::vector<std::size_t> ignored;
+    EXPECT_THROW(parseInMemory(shorter, ignored), MalformedDatabase) << cut;
+    EXPECT_THROW(Parse(shorter), MalformedDatabase) << cut;
+  }
+}
+#endif
 
 TEST_F(ParseTest, ReadChunkStopsAtTheHeaderOrAtTheEndOfAStringRecord) {
   const Bytes bytes = Concat({Mhsd(1, {mkipod::StringMhod(1, u"ab")})});

@@ -113,6 +113,51 @@ TEST_F(TrackLibraryTest, PlaylistsHoldKnownTracksOnceInAscendingId) {
   EXPECT_EQ(library.playlists()[3].name, u"");
 }
 
+// Ids far apart, as a hostile device may give them, are looked up without a bit per id between.
+TEST_F(TrackLibraryTest, PlaylistsFindTracksWhoseIdsLieFarApart) {
+  DeviceDescription device;
+  device.tracks = {SimpleTrack(4000000000u, u"far"), SimpleTrack(5, u"near"),
+                   SimpleTrack(4294967295u, u"last")};
+  device.playlists = {SimplePlaylist(u"Wide", {4294967295u, 7, 4000000000u, 6, 5, 4000000001u})};
+  const TrackLibrary library = Load(device);
+  ASSERT_EQ(library.playlists().size(), 1u);
+  std::vector<std::uint32_t> held;
+  for (const auto& [id, sameId] : library.playlists()[0].trackIds) held.push_back(id);
+  EXPECT_EQ(held, (std::vector<std::uint32_t>{5, 4000000000u, 4294967295u}));
+}
+
+// A track is a value: its copies keep their own texts, whatever becomes of the library.
+TEST_F(TrackLibraryTest, TracksCopiedOutKeepTheirTexts) {
+  DeviceDescription device;
+  auto first = SimpleTrack(1, u"One", u"Artist one");
+  first.moreStrings = {{6, u"Composer one"}, {14, u"Fourteen"}};
+  auto second = SimpleTrack(2, u"Two");
+  second.moreStrings = {{7, u"Seven"}};
+  device.tracks = {first, second};
+  Track copy;
+  Track other;
+  {
+    const TrackLibrary library = Load(device);
+    copy = library.tracks().at(1);
+    other = library.tracks().at(2);
+  }
+  const Track again = copy;
+  copy = other;
+  const Track& alias = copy;
+  copy = alias;  // onto itself
+  EXPECT_EQ(again.mhodText[1], u"One");
+  EXPECT_EQ(again.mhodText[4], u"Artist one");
+  EXPECT_EQ(again.mhodText[6], u"Composer one");
+  EXPECT_EQ(again.mhodText[14], u"Fourteen");
+  EXPECT_EQ(again.mhodText[7], u"");
+  EXPECT_EQ(copy.mhodText[1], u"Two");
+  EXPECT_EQ(copy.mhodText[6], u"");
+  EXPECT_EQ(copy.mhodText[7], u"Seven");
+  EXPECT_EQ(Track().mhodText[1], u"");
+  Track moved = std::move(copy);
+  EXPECT_EQ(moved.mhodText[7], u"Seven");
+}
+
 TEST_F(TrackLibraryTest, MasterPlaylistsNameTheDeviceAndAreNotListed) {
   DeviceDescription device;
   device.deviceName = u"First master";
