@@ -118,6 +118,8 @@ TEST_F(TrackLibraryTest, PlaylistsFindTracksWhoseIdsLieFarApart) {
   DeviceDescription device;
   device.tracks = {SimpleTrack(4000000000u, u"far"), SimpleTrack(5, u"near"),
                    SimpleTrack(4294967295u, u"last")};
+  // Small files: the size that goes with an id would make these four gigabytes.
+  for (auto& track : device.tracks) track.size = 1000;
   device.playlists = {SimplePlaylist(u"Wide", {4294967295u, 7, 4000000000u, 6, 5, 4000000001u})};
   const TrackLibrary library = Load(device);
   ASSERT_EQ(library.playlists().size(), 1u);
