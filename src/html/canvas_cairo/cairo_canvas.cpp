@@ -219,10 +219,8 @@ void CairoCanvas::DrawBorder(const Rect& box, const paint::BorderSide (&sides)[4
     return;
   }
   // Sides of their own: each a band along its edge.
-  const Rect bands[4] = {{box.left, box.top, box.right, box.top + sides[0].width},
-                         {box.right - sides[1].width, box.top, box.right, box.bottom},
-                         {box.left, box.bottom - sides[2].width, box.right, box.bottom},
-                         {box.left, box.top, box.left + sides[3].width, box.bottom}};
+  Rect bands[4];
+  paint::BorderBands(box, sides, bands);
   for (int side = 0; side < 4; ++side) {
     if (sides[side].width > 0 && sides[side].style != css::BorderStyle::kNone)
       FillRect(bands[side], sides[side].color);

@@ -27,6 +27,15 @@ struct BorderSide {
   css::BorderStyle style = css::BorderStyle::kNone;
 };
 
+// The band each side of a border covers inside `box` (top, right, bottom, left), for a border
+// whose sides differ and are drawn one by one.
+inline void BorderBands(const Rect& box, const BorderSide (&sides)[4], Rect (&bands)[4]) {
+  bands[0] = {box.left, box.top, box.right, box.top + sides[0].width};
+  bands[1] = {box.right - sides[1].width, box.top, box.right, box.bottom};
+  bands[2] = {box.left, box.bottom - sides[2].width, box.right, box.bottom};
+  bands[3] = {box.left, box.top, box.left + sides[3].width, box.bottom};
+}
+
 enum class TextEllipsis : std::uint8_t {
   kNone,  // text that does not fit is cut at the edge
   kEnd,   // "..." at the end
