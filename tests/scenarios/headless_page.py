@@ -181,6 +181,25 @@ with tempfile.TemporaryDirectory() as work:
     rows = [e["text"] for e in within(s, by_id(s, "Sorted")) if e["tag"] == "tr"]
     check(rows[1:] == ["Alphamia", "charlieAbe", "deltaZed"], f"sorted rows: {rows}")
 
+    # splitter and scroller, which need the pointer moved with and without a button held.
+    left = start[by_id(start, "left")]["rect"][2]
+    x, y, w, h = start[by_id(start, "split")]["rect"]
+    sx, sy, sw, sh = start[by_id(start, "scroll")]["rect"]
+    inner = start[by_id(start, "scroll") + 1]["rect"]
+    run(work, [
+        f"drag-at {x + w // 2} {y + h // 2} {x + w // 2 + 30} {y + h // 2}",
+        f"move-at {sx + 10} {sy + sh * 3 // 4}", "wait 1500", f"dump {work}/panes.json",
+    ])
+    s = load(work, "panes.json")
+    check(s[by_id(s, "left")]["rect"][2] == left + 30,
+          f"the splitter dragged by 30 left the fixed pane {s[by_id(s, 'left')]['rect'][2]} wide, "
+          f"not {left + 30}")
+    # The pointer three quarters down the scroller shows the lines below its view.
+    hidden = inner[3] - (sh - 2)
+    moved = inner[1] - s[by_id(s, "scroll") + 1]["rect"][1]
+    check(hidden > 0 and moved >= hidden // 2,
+          f"the scroller moved its lines up by {moved} of the {hidden} pixels below its view")
+
 if failures:
     print("headless_page:\n  " + "\n  ".join(failures), file=sys.stderr)
     sys.exit(1)

@@ -1,5 +1,7 @@
 #include "app/headless/headless_app.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -123,12 +125,56 @@ void HeadlessApp::ClickAt(html::HELEMENT element, unsigned keys, bool doubleClic
   PressAt({box.left + box.width() / 2, box.top + box.height() / 2}, keys, doubleClick);
 }
 
+bool HeadlessApp::InsideWindow(html::Point at) const {
+  return !closed_ && window() != nullptr && at.x >= 0 && at.y >= 0 && at.x < ui::kMainWindowWidth &&
+         at.y < ui::kMainWindowHeight;
+}
+
 bool HeadlessApp::ClickPoint(html::Point at, unsigned keys) {
-  if (closed_ || window() == nullptr) return false;
-  if (at.x < 0 || at.y < 0 || at.x >= ui::kMainWindowWidth || at.y >= ui::kMainWindowHeight)
-    return false;
+  if (!InsideWindow(at)) return false;
   PressAt(at, keys, false);
   return true;
+}
+
+void HeadlessApp::MouseAt(html::Point at, unsigned cmd, unsigned buttons) {
+  ev::MouseInput input;
+  input.pos = at;
+  input.cmd = cmd;
+  input.buttons = buttons;
+  html::HTMLayoutMouseInput(window(), input);
+}
+
+bool HeadlessApp::MovePoint(html::Point at) {
+  if (!InsideWindow(at)) return false;
+  MouseAt(at, ev::kMouseMove, 0);
+  Pump();
+  return true;
+}
+
+bool HeadlessApp::DragPoints(html::Point from, html::Point to) {
+  if (!InsideWindow(from) || !InsideWindow(to)) return false;
+  constexpr int kSteps = 10;
+  MouseAt(from, ev::kMouseMove, 0);
+  MouseAt(from, ev::kMouseDown, ev::kMainMouseButton);
+  for (int step = 1; step <= kSteps; ++step) {
+    const html::Point at{from.x + (to.x - from.x) * step / kSteps,
+                         from.y + (to.y - from.y) * step / kSteps};
+    MouseAt(at, ev::kMouseMove, ev::kMainMouseButton);
+  }
+  MouseAt(to, ev::kMouseUp, 0);
+  Pump();
+  return true;
+}
+
+void HeadlessApp::Wait(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!closed_ && window() != nullptr) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    host_.Pump(*window(), std::min(left, std::chrono::milliseconds(10)));
+    CloseIfAsked();
+  }
 }
 
 void HeadlessApp::PressAt(html::Point at, unsigned keys, bool doubleClick) {

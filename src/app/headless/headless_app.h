@@ -56,6 +56,13 @@ class HeadlessApp {
   // A press and release at a point of the window, through the engine's hit test; false when
   // the point is outside the window.
   bool ClickPoint(html::Point at, unsigned keys = 0);
+  // The pointer moved to a point with no button held; false when the point is outside.
+  bool MovePoint(html::Point at);
+  // A press at `from`, the pointer moved to `to` in ten even steps with the main button held,
+  // and the release there; false when either point is outside the window.
+  bool DragPoints(html::Point from, html::Point to);
+  // Runs the window's timers and posted events for about `milliseconds`, as time passing.
+  void Wait(int milliseconds);
   void Type(std::u16string_view text);
   void Key(unsigned virtualKey, unsigned keys = 0);
   void QueuePickerAnswer(std::u16string folder) { services_.QueuePickerAnswer(std::move(folder)); }
@@ -83,6 +90,8 @@ class HeadlessApp {
  private:
   void ClickAt(html::HELEMENT element, unsigned keys, bool doubleClick);
   void PressAt(html::Point at, unsigned keys, bool doubleClick);
+  bool InsideWindow(html::Point at) const;
+  void MouseAt(html::Point at, unsigned cmd, unsigned buttons);
   void CloseIfAsked();
 
   html::canvas_cairo::PangoText text_;

@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "base/utf.h"
@@ -45,6 +46,21 @@ std::optional<unsigned> RowNumber(const std::string& text) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return static_cast<unsigned>(std::stoul(text));
+}
+
+// `count` whole numbers separated by spaces, each as RowNumber reads it; none when the text
+// holds another count or anything else.
+std::optional<std::vector<int>> Numbers(const std::string& text, std::size_t count) {
+  std::istringstream words(text);
+  std::vector<int> numbers;
+  std::string word;
+  while (words >> word) {
+    const auto number = RowNumber(word);
+    if (!number) return std::nullopt;
+    numbers.push_back(static_cast<int>(*number));
+  }
+  if (numbers.size() != count) return std::nullopt;
+  return numbers;
 }
 
 std::optional<unsigned> KeyCode(const std::string& name) {
@@ -93,6 +109,19 @@ int RunScript(HeadlessApp& app, std::istream& script, std::ostream& errors) {
           gap == std::string::npos ? std::nullopt : RowNumber(Trim(argument.substr(gap + 1)));
       if (!x || !y || !app.ClickPoint({static_cast<int>(*x), static_cast<int>(*y)}, keys))
         return fail(kScriptBadLine, "no point '" + argument + "' in the window");
+    } else if (command == "move-at") {
+      const auto point = Numbers(argument, 2);
+      if (!point || !app.MovePoint({(*point)[0], (*point)[1]}))
+        return fail(kScriptBadLine, "no point '" + argument + "' in the window");
+    } else if (command == "drag-at") {
+      const auto points = Numbers(argument, 4);
+      if (!points || !app.DragPoints({(*points)[0], (*points)[1]}, {(*points)[2], (*points)[3]}))
+        return fail(kScriptBadLine, "no points '" + argument + "' in the window");
+    } else if (command == "wait") {
+      const auto milliseconds = Numbers(argument, 1);
+      if (!milliseconds || (*milliseconds)[0] > 60000)
+        return fail(kScriptBadLine, "not a wait of 0 to 60000 ms: '" + argument + "'");
+      app.Wait((*milliseconds)[0]);
     } else if (command == "type") {
       // The rest of the line as written, spaces included.
       app.Type(DecodeUtf8(space == std::string::npos ? "" : line.substr(line.find("type") + 5)));

@@ -227,8 +227,14 @@ def main():
             check(descending == list(reversed(ascending)), "a second click sorts them the other way")
 
             window.click(by_id(document, "selectallmusic"))
+
+            def row_boxes(document):
+                return [e for e in inside(document, "TabMusicList") if e["tag"] == "input"]
+
+            # The click reaches the window through the X server: wait for the ticks, then judge.
+            wait_for(lambda: all("checked" in e["states"] for e in row_boxes(window.dump())), 10)
             document = window.dump()
-            boxes = [e for e in inside(document, "TabMusicList") if e["tag"] == "input"]
+            boxes = row_boxes(document)
             check(len(boxes) == len(names) and all("checked" in e["states"] for e in boxes),
                   "select-all ticks every row (%d of %d)" %
                   (sum("checked" in e["states"] for e in boxes), len(names)))
