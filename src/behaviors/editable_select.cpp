@@ -53,6 +53,10 @@ bool EditableSelect::OnEvent(HELEMENT he, HELEMENT target, unsigned code, std::u
     return true;
   }
   if (*action == u"save-list") {
+    // A blank item the press on Save left in place (see OnFocus) is not saved.
+    for (const ElementHandle& item : list.SelectAll("option")) {
+      if (IsBlank(item.Text())) item.Delete();
+    }
     list.RemoveAttribute("editable");
     button.SetText(u"Modify");
     button.SetAttribute("action", u"edit-list");
@@ -132,6 +136,10 @@ bool EditableSelect::OnFocus(HELEMENT he, HELEMENT target, unsigned eventType) {
   // one being left (or was left before), and goes.
   const ElementHandle list = ListIn(ElementHandle(he));
   if (!list) return false;
+  // The press on Save: the blank item stays until Save removes it, so that the button does not
+  // move up from under the pointer between the press and the release.
+  const ElementHandle getting(target);
+  if (getting && getting.Attribute("action") == u"save-list") return false;
   bool removed = false;
   for (const ElementHandle& item : list.SelectAll("option")) {
     if (item.Is(target) || !IsBlank(item.Text())) continue;

@@ -217,6 +217,18 @@ TEST_F(ListsTest, AnEditableListAddsItemsButNeverABlankOne) {
   EXPECT_EQ(Find("#elist > text"), nullptr);
 }
 
+// The press on Save takes the focus from a blank new item; were the item to go then, the button
+// would move up under the pointer and the release would miss it.
+TEST_F(ListsTest, SaveClickedWhileABlankItemHasTheFocusSavesTheListWithoutIt) {
+  ClickAt(Id("modify"));
+  ClickAt(Find("#elist > text > button[action='add-new']"));
+  ASSERT_EQ(Children("elist"), "e1 e2 option text ");
+  ClickAt(Id("modify"));
+  EXPECT_EQ(Attr("elist", "editable"), u"(none)") << "the list is saved";
+  EXPECT_EQ(Text(Id("modify")), u"Modify");
+  EXPECT_EQ(Children("elist"), "e1 e2 ") << "with no blank item and no add-new line";
+}
+
 TEST_F(ListsTest, TheFocusedItemOfAnEditedListTakesWhatIsTyped) {
   HELEMENT e2 = Id("e2");
   html::HTMLayoutSetElementState(e2, kFocus, 0, true);
