@@ -12,29 +12,8 @@ using Kind = FormValue::Kind;
 
 namespace {
 
-// The engine's control types (HTMLayoutControlGetType), those a form reads and writes apart.
-namespace ctl {
-enum ControlType : unsigned {
-  kCtlNo = 0,
-  kCtlUnknown = 1,
-  kCtlEdit = 2,
-  kCtlNumeric = 3,
-  kCtlCheckbox = 5,
-  kCtlRadio = 6,
-  kCtlSelectMultiple = 7,
-  kCtlSelectSingle = 8,
-  kCtlTextarea = 9,
-  kCtlHtmlarea = 10,
-  kCtlPassword = 11,
-  kCtlProgress = 12,
-  kCtlSlider = 13,
-  kCtlDecimal = 14,
-  kCtlCurrency = 15,
-  kCtlScrollbar = 16,
-  kCtlDate = 22,
-  kCtlTime = 23,
-};
-}  // namespace ctl
+// The engine's control types (HTMLayoutControlGetType).
+namespace ctl = html::controls;
 
 constexpr unsigned kChecked = html::dom::kStateChecked;
 

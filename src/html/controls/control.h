@@ -13,30 +13,6 @@ namespace kestrune::html::controls {
 
 using dom::Element;
 
-// Control types, the engine's numbering.
-enum ControlType : unsigned {
-  kCtlNo = 0,
-  kCtlUnknown = 1,
-  kCtlEdit = 2,
-  kCtlNumeric = 3,
-  kCtlButton = 4,
-  kCtlCheckbox = 5,
-  kCtlRadio = 6,
-  kCtlSelectMultiple = 7,
-  kCtlSelectSingle = 8,
-  kCtlTextarea = 9,
-  kCtlHtmlarea = 10,
-  kCtlPassword = 11,
-  kCtlProgress = 12,
-  kCtlSlider = 13,
-  kCtlDecimal = 14,
-  kCtlCurrency = 15,
-  kCtlScrollbar = 16,
-  kCtlHyperlink = 17,
-  kCtlMenubar = 18,
-  kCtlMenu = 19,
-};
-
 // What a control needs from the window that shows it.
 class ControlHost {
  public:
