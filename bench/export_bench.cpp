@@ -17,8 +17,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "export/export_job.h"
-#include "mkipod/device_writer.h"
-#include "mkipod/generated_devices.h"
+#include "export_device.h"
 #include "platform/clock.h"
 #include "platform/folder_library.h"
 #include "platform/system.h"
@@ -53,19 +52,8 @@ class QuietDisplay : public ExportDisplay {
 };
 
 struct Work {
-  Work()
-      : folder(fs::temp_directory_path() /
-               ("kestrune-export-bench-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-    mkipod::GeneratedDeviceOptions options;
-    options.tracks = kFiles;
-    options.playlists = 0;
-    options.mediaSize = kFileSize;
-    mkipod::DeviceDescription device = mkipod::GeneratedDevice(options);
-    // Every file is 1 MB: a title heard twice would count as an earlier copy and not be copied.
-    for (mkipod::TrackDescription& track : device.tracks)
-      track.title = track.title.value_or(u"") + u" " + FormatDecimal(track.id);
-    mkipod::WriteDevice(device, folder / "device");
+  Work() : folder(bench::FreshFolder("kestrune-export-bench")) {
+    bench::WriteExportDevice(folder / "device", kFiles, kFileSize);
     library.emplace(TextFromPath(folder / "device"));
     if (!library->LoadDatabase()) std::abort();
   }

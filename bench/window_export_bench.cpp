@@ -19,9 +19,8 @@
 #include "base/text.h"
 #include "export/export_job.h"
 #include "export/settings.h"
+#include "export_device.h"
 #include "html/canvas_cairo/cairo_canvas.h"
-#include "mkipod/device_writer.h"
-#include "mkipod/generated_devices.h"
 #include "platform/linux/key_file_store.h"
 
 namespace {
@@ -34,19 +33,8 @@ constexpr std::uint32_t kFiles = 1000;
 constexpr std::uint32_t kFileSize = 1 << 20;
 
 struct Work {
-  Work()
-      : folder(fs::temp_directory_path() /
-               ("kestrune-window-export-bench-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-    mkipod::GeneratedDeviceOptions options;
-    options.tracks = kFiles;
-    options.playlists = 0;
-    options.mediaSize = kFileSize;
-    mkipod::DeviceDescription device = mkipod::GeneratedDevice(options);
-    // Every file is 1 MB: a title heard twice would count as an earlier copy and not be copied.
-    for (mkipod::TrackDescription& track : device.tracks)
-      track.title = track.title.value_or(u"") + u" " + FormatDecimal(track.id);
-    mkipod::WriteDevice(device, folder / "device");
+  Work() : folder(bench::FreshFolder("kestrune-window-export-bench")) {
+    bench::WriteExportDevice(folder / "device", kFiles, kFileSize);
     // A flat export, nothing handed to a library, no folder opened at the end.
     platform::KeyFileStore store(folder / "settings.ini");
     WriteSetting(store, kAddToItunesValue, u"false");
