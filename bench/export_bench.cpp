@@ -30,23 +30,23 @@ using namespace kestrune;
 constexpr std::uint32_t kFiles = 1000;
 constexpr std::uint32_t kFileSize = 1 << 20;
 
-class QuietDisplay : public ExportDisplay {
+class QuietDisplay : public exporting::ExportDisplay {
  public:
-  QuietDisplay(std::vector<Track> tracks, std::u16string folder, bool organized)
+  QuietDisplay(std::vector<library::Track> tracks, std::u16string folder, bool organized)
       : tracks_(std::move(tracks)), folder_(std::move(folder)), organized_(organized) {}
   void EnableForm(bool) override {}
-  std::vector<Track> CollectTickedTracks() override { return tracks_; }
+  std::vector<library::Track> CollectTickedTracks() override { return tracks_; }
   std::u16string OutputFolderText() override { return folder_; }
-  bool IsTicked(ExportOption option) override {
-    return option == ExportOption::kOrganized && organized_;
+  bool IsTicked(exporting::ExportOption option) override {
+    return option == exporting::ExportOption::kOrganized && organized_;
   }
   void ShowMessage(std::u16string_view, std::u16string_view) override {}
   void ShowProgressPanel() override {}
-  void ShowProgress(const ProgressView&) override {}
+  void ShowProgress(const exporting::ProgressView&) override {}
   void ShowFinish() override {}
 
  private:
-  std::vector<Track> tracks_;
+  std::vector<library::Track> tracks_;
   std::u16string folder_;
   bool organized_;
 };
@@ -54,13 +54,13 @@ class QuietDisplay : public ExportDisplay {
 struct Work {
   Work() : folder(bench::FreshFolder("kestrune-export-bench")) {
     bench::WriteExportDevice(folder / "device", kFiles, kFileSize);
-    library.emplace(TextFromPath(folder / "device"));
+    library.emplace(base::TextFromPath(folder / "device"));
     if (!library->LoadDatabase()) std::abort();
   }
   ~Work() { fs::remove_all(folder); }
 
   fs::path folder;
-  std::optional<TrackLibrary> library;
+  std::optional<library::TrackLibrary> library;
 };
 
 Work& TheWork() {
@@ -71,14 +71,14 @@ Work& TheWork() {
 std::vector<double> flatSeconds, organizedSeconds, copySeconds, copyTreeSeconds;
 
 void ExportTo(Work& work, const fs::path& out, bool organized, platform::Files& files,
-              ExportReport& report) {
-  std::vector<Track> tracks;
+              exporting::ExportReport& report) {
+  std::vector<library::Track> tracks;
   for (const auto& [id, track] : work.library->tracks()) tracks.push_back(track);
-  QuietDisplay display(std::move(tracks), TextFromPath(out), organized);
-  StopRequest stop;
+  QuietDisplay display(std::move(tracks), base::TextFromPath(out), organized);
+  exporting::StopRequest stop;
   platform::FolderLibrary unused(out / "Playlists");
-  ExportContext context{display, files, stop, {unused, platform::SystemClock()}};
-  RunExport(&*work.library, context, report);
+  exporting::ExportContext context{display, files, stop, {unused, platform::SystemClock()}};
+  exporting::RunExport(&*work.library, context, report);
 }
 
 // Removes the last output and writes back what is dirty, so that each run starts alike.
@@ -94,7 +94,7 @@ void BM_ExportJob(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Reset(out);
-    ExportReport report;
+    exporting::ExportReport report;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     ExportTo(work, out, state.range(0) == 1, *files, report);
@@ -102,9 +102,10 @@ void BM_ExportJob(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     (state.range(0) == 1 ? organizedSeconds : flatSeconds).push_back(seconds);
-    const auto copied = std::count_if(
-        report.results.begin(), report.results.end(),
-        [](const TrackResult& result) { return result.outcome == CopyOutcome::kCopied; });
+    const auto copied = std::count_if(report.results.begin(), report.results.end(),
+                                      [](const exporting::TrackResult& result) {
+                                        return result.outcome == exporting::CopyOutcome::kCopied;
+                                      });
     if (copied != kFiles) state.SkipWithError("not every file was copied");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * kFileSize);
@@ -117,7 +118,7 @@ void BM_CpRecursive(benchmark::State& state) {
   fs::path source = work.folder / "device" / "iPod_Control" / "Music";
   if (state.range(0) == 1) {
     source = work.folder / "organized";
-    ExportReport report;
+    exporting::ExportReport report;
     if (!fs::exists(source)) ExportTo(work, source, true, *platform::MakeSystemFiles(), report);
   }
   const std::string command = "cp -r '" + source.string() + "' '" + out.string() + "'";

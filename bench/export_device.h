@@ -30,7 +30,7 @@ inline void WriteExportDevice(const std::filesystem::path& device, std::uint32_t
   // Every file has the same size: a title heard twice would count as an earlier copy and not be
   // copied.
   for (mkipod::TrackDescription& track : generated.tracks)
-    track.title = track.title.value_or(u"") + u" " + FormatDecimal(track.id);
+    track.title = track.title.value_or(u"") + u" " + base::FormatDecimal(track.id);
   mkipod::WriteDevice(generated, device);
 }
 

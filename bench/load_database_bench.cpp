@@ -97,7 +97,7 @@ void LoadDatabase(benchmark::State& state) {
   std::size_t tracks = 0;
   for (auto _ : state) {
     RunTimer timer(g_times[kLoad][writer]);
-    auto library = std::make_unique<TrackLibrary>(TextFromPath(g_devices[writer]));
+    auto library = std::make_unique<library::TrackLibrary>(base::TextFromPath(g_devices[writer]));
     if (!library->LoadDatabase()) state.SkipWithError("no database");
     timer.Stop();
     tracks = library->tracks().size();
@@ -204,15 +204,15 @@ BENCHMARK(ListJsonProcess)->Apply(Cases)->UseManualTime()->Iterations(3);
 BENCHMARK(LibgpodParseProcess)->Apply(Cases)->UseManualTime()->Iterations(3);
 
 gchar* Utf8Copy(const std::optional<std::u16string>& text) {
-  return text ? g_strdup(EncodeUtf8(*text).c_str()) : nullptr;
+  return text ? g_strdup(base::EncodeUtf8(*text).c_str()) : nullptr;
 }
 
 // The same tracks and playlists, written by libgpod.
 void WriteWithLibgpod(const mkipod::DeviceDescription& device,
                       const std::filesystem::path& folder) {
   Itdb_iTunesDB* db = itdb_new();
-  Itdb_Playlist* master =
-      itdb_playlist_new(device.deviceName ? EncodeUtf8(*device.deviceName).c_str() : "iPod", FALSE);
+  Itdb_Playlist* master = itdb_playlist_new(
+      device.deviceName ? base::EncodeUtf8(*device.deviceName).c_str() : "iPod", FALSE);
   itdb_playlist_set_mpl(master);
   itdb_playlist_add(db, master, -1);
   // libgpod appends to a linked list from its head, so everything is added front first in

@@ -30,7 +30,7 @@ const std::vector<UiFile>& Files() {
       const auto size = static_cast<std::size_t>(kSmallest * std::pow(kLargest / kSmallest, share));
       const char* kind = i % 9 == 0 ? "pages/page" : i % 9 == 1 ? "styles/sheet" : "images/picture";
       const char* extension = i % 9 == 0 ? ".htm" : i % 9 == 1 ? ".css" : ".png";
-      UiFile file{kestrune::AsciiToUtf16(kind + std::to_string(i) + extension), {}};
+      UiFile file{kestrune::base::AsciiToUtf16(kind + std::to_string(i) + extension), {}};
       file.bytes.resize(size);
       for (auto& byte : file.bytes) byte = static_cast<unsigned char>(random());
       made.push_back(std::move(file));

@@ -37,10 +37,10 @@ struct Work {
     bench::WriteExportDevice(folder / "device", kFiles, kFileSize);
     // A flat export, nothing handed to a library, no folder opened at the end.
     platform::KeyFileStore store(folder / "settings.ini");
-    WriteSetting(store, kAddToItunesValue, u"false");
-    WriteSetting(store, kOpenTargetValue, u"false");
-    WriteSetting(store, kOrganizedValue, u"false");
-    WriteSetting(store, kOutputPathValue, TextFromPath(folder / "out"));
+    exporting::WriteSetting(store, exporting::kAddToItunesValue, u"false");
+    exporting::WriteSetting(store, exporting::kOpenTargetValue, u"false");
+    exporting::WriteSetting(store, exporting::kOrganizedValue, u"false");
+    exporting::WriteSetting(store, exporting::kOutputPathValue, base::TextFromPath(folder / "out"));
   }
   ~Work() { fs::remove_all(folder); }
 
@@ -130,7 +130,8 @@ void BM_ProgressUpdate(benchmark::State& state) {
   std::uint32_t done = 0;
   for (auto _ : state) {
     done = done % kFiles + 1;
-    app.app()->ShowProgress(kExportingTitle, done, kFiles, u"Track title " + FormatDecimal(done));
+    app.app()->ShowProgress(exporting::kExportingTitle, done, kFiles,
+                            u"Track title " + base::FormatDecimal(done));
   }
   state.counters["redraws"] =
       static_cast<double>(app.host().immediateUpdates()) / static_cast<double>(state.iterations());

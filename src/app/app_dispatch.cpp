@@ -147,7 +147,7 @@ bool AppWindow::OnHyperlinkClick(html::HELEMENT element) {
 
 bool AppWindow::OnRowDoubleClick(html::HELEMENT element, std::uintptr_t row) {
   if (!Is(bound_.tabMusicList, element)) return false;
-  if (const Track* track = view_.ShownTrack(row))
+  if (const library::Track* track = view_.ShownTrack(row))
     platform_.window.Open(track->devicePath, kShowNormal);
   return true;
 }
@@ -159,7 +159,7 @@ std::u16string AppWindow::ProgramFolder() const {
 }
 
 void AppWindow::OnBrowse() {
-  const std::u16string folder = platform_.window.BrowseForFolder(kBrowseTitle);
+  const std::u16string folder = platform_.window.BrowseForFolder(exporting::kBrowseTitle);
   if (!folder.empty()) engine::SetElementText(options_.outputPath, folder);
 }
 

@@ -34,10 +34,10 @@ void AppWindow::OnFinish() {
 
 void AppWindow::ShowProgress(std::u16string_view title, std::uint32_t done, std::uint32_t total,
                              std::u16string_view item) {
-  ShowProgress(MakeProgress(title, done, total, item));
+  ShowProgress(exporting::MakeProgress(title, done, total, item));
 }
 
-void AppWindow::ShowProgress(const ProgressView& progress) {
+void AppWindow::ShowProgress(const exporting::ProgressView& progress) {
   // The three changes are drawn at once, together, so that no half-updated panel is seen. What
   // is repainted is what changed (the engine tracks it), not the whole veil of the panel, which
   // would repaint the table beneath it for every file.
@@ -51,16 +51,16 @@ bool AppWindow::exportRunning() const { return exporter_ && exporter_->running()
 
 void AppWindow::EnableForm(bool enabled) { engine::EnableElement(bound_.mainForm, enabled); }
 
-std::vector<Track> AppWindow::CollectTickedTracks() { return view_.CollectTickedTracks(); }
+std::vector<library::Track> AppWindow::CollectTickedTracks() { return view_.CollectTickedTracks(); }
 
 std::u16string AppWindow::TakeOutputFolder() {
   outputFolder_ = options_.outputPath.Text();
   return outputFolder_;
 }
 
-bool AppWindow::IsTicked(ExportOption option) {
+bool AppWindow::IsTicked(exporting::ExportOption option) {
   const engine::ElementHandle& box =
-      option == ExportOption::kOrganized ? options_.organized : options_.addToItunes;
+      option == exporting::ExportOption::kOrganized ? options_.organized : options_.addToItunes;
   return box.HasState(html::dom::kStateChecked);
 }
 
@@ -78,7 +78,8 @@ void AppWindow::ShowFinish(std::uint32_t failed) {
   // export with failures never reads as a full success.
   if (failed != 0) {
     engine::SetElementText(bound_.copyingProgressMusicName,
-                           std::u16string(kDoneItem) + u" " + FormatDecimal(failed) +
+                           std::u16string(exporting::kDoneItem) + u" " +
+                               base::FormatDecimal(failed) +
                                (failed == 1 ? u" track" : u" tracks") + u" could not be copied.");
   }
   engine::ShowElement(bound_.terminate, false);

@@ -129,7 +129,8 @@ void AppWindow::Bind() {
 }
 
 void AppWindow::LoadExportOptions() {
-  const ExportOptions stored = kestrune::LoadExportOptions(platform_.settings, platform_.shell);
+  const exporting::ExportOptions stored =
+      exporting::LoadExportOptions(platform_.settings, platform_.shell);
   engine::SetElementChecked(options_.addToItunes, stored.addToItunes);
   engine::SetElementChecked(options_.openTarget, stored.openTarget);
   engine::SetElementChecked(options_.organized, stored.organized);
@@ -138,12 +139,12 @@ void AppWindow::LoadExportOptions() {
 
 void AppWindow::SaveExportOptions() {
   if (!root_) return;
-  ExportOptions options;
+  exporting::ExportOptions options;
   options.addToItunes = options_.addToItunes.HasState(html::dom::kStateChecked);
   options.openTarget = options_.openTarget.HasState(html::dom::kStateChecked);
   options.organized = options_.organized.HasState(html::dom::kStateChecked);
   options.outputPath = options_.outputPath.Text();
-  kestrune::SaveExportOptions(platform_.settings, options);
+  exporting::SaveExportOptions(platform_.settings, options);
 }
 
 void AppWindow::OnDestroy() {
@@ -157,13 +158,13 @@ void AppWindow::ScanForDevice() {
   engine::EnableElement(bound_.mainForm, false);
   view_.SetStatusText(u"");
   ClearLibrary();
-  std::optional<TrackLibrary> found = FindDevice(platform_.drives);
+  std::optional<library::TrackLibrary> found = library::FindDevice(platform_.drives);
   view_.setLibraryLoaded(found.has_value());
   engine::ShowElement(bound_.nodeviceDlg, !found);
   if (found) {
     // The window takes the records over; the searched library goes before the table is built.
-    std::map<std::uint32_t, Track> tracks = found->TakeTracks();
-    std::vector<Playlist> playlists = found->TakePlaylists();
+    std::map<std::uint32_t, library::Track> tracks = found->TakeTracks();
+    std::vector<library::Playlist> playlists = found->TakePlaylists();
     std::u16string deviceName = found->deviceName();
     found.reset();
     view_.LoadLibrary(std::move(tracks), std::move(playlists), std::move(deviceName));

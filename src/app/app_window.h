@@ -68,7 +68,7 @@ class AppWindow final : public behaviors::ElementEventSink,
   // The progress panel: the bar's width done ÷ total × 365, the counting line and the item line.
   void ShowProgress(std::u16string_view title, std::uint32_t done, std::uint32_t total,
                     std::u16string_view item);
-  void ShowProgress(const ProgressView& progress) override;
+  void ShowProgress(const exporting::ProgressView& progress) override;
 
   // The engine's events, as the dispatch entry delivers them.
   bool HandleEvent(html::HELEMENT element, html::events::BehaviorEventParams& params) override;
@@ -110,9 +110,9 @@ class AppWindow final : public behaviors::ElementEventSink,
 
   // What the export worker asks of the window, on the UI thread.
   void EnableForm(bool enabled) override;
-  std::vector<Track> CollectTickedTracks() override;
+  std::vector<library::Track> CollectTickedTracks() override;
   std::u16string TakeOutputFolder() override;
-  bool IsTicked(ExportOption option) override;
+  bool IsTicked(exporting::ExportOption option) override;
   void ShowMessage(std::u16string_view text, std::u16string_view title) override;
   void ShowProgressPanel() override;
   void ShowFinish(std::uint32_t failed) override;

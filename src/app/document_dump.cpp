@@ -12,7 +12,7 @@
 namespace kestrune::app {
 
 std::string JsonString(std::u16string_view text) {
-  const std::string utf8 = EncodeUtf8(text);
+  const std::string utf8 = base::EncodeUtf8(text);
   std::string out = "\"";
   for (const char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
@@ -67,7 +67,7 @@ constexpr std::pair<unsigned, const char*> kStateNames[] = {
     {0x20000000, "rtl"},
 };
 
-std::string AsciiJson(const std::string& text) { return JsonString(DecodeUtf8(text)); }
+std::string AsciiJson(const std::string& text) { return JsonString(base::DecodeUtf8(text)); }
 
 void DumpElement(std::ostream& out, html::HELEMENT element, int depth, bool& first) {
   std::string tag;

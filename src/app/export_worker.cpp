@@ -11,15 +11,16 @@
 namespace kestrune::app {
 
 // The export job's display: every call goes to the window on the UI thread.
-class ExportWorker::Display final : public ExportDisplay {
+class ExportWorker::Display final : public exporting::ExportDisplay {
  public:
-  Display(ExportWorker& worker, const ExportReport& report) : worker_(worker), report_(report) {}
+  Display(ExportWorker& worker, const exporting::ExportReport& report)
+      : worker_(worker), report_(report) {}
 
   void EnableForm(bool enabled) override {
     worker_.Send([&] { worker_.side_.EnableForm(enabled); });
   }
-  std::vector<Track> CollectTickedTracks() override {
-    std::vector<Track> tracks;
+  std::vector<library::Track> CollectTickedTracks() override {
+    std::vector<library::Track> tracks;
     worker_.Send([&] { tracks = worker_.side_.CollectTickedTracks(); });
     return tracks;
   }
@@ -28,14 +29,14 @@ class ExportWorker::Display final : public ExportDisplay {
     worker_.Send([&] { folder = worker_.side_.TakeOutputFolder(); });
     return folder;
   }
-  bool IsTicked(ExportOption option) override {
+  bool IsTicked(exporting::ExportOption option) override {
     // The form stays disabled from the job's first step to Finish, so the folder layout cannot
     // change while the job runs: it is asked once, not once per file, which would cost a trip
     // to the UI thread for every file.
-    if (option == ExportOption::kOrganized && organized_) return *organized_;
+    if (option == exporting::ExportOption::kOrganized && organized_) return *organized_;
     bool ticked = false;
     worker_.Send([&] { ticked = worker_.side_.IsTicked(option); });
-    if (option == ExportOption::kOrganized) organized_ = ticked;
+    if (option == exporting::ExportOption::kOrganized) organized_ = ticked;
     return ticked;
   }
   void ShowMessage(std::u16string_view text, std::u16string_view title) override {
@@ -44,20 +45,21 @@ class ExportWorker::Display final : public ExportDisplay {
   void ShowProgressPanel() override {
     worker_.Send([&] { worker_.side_.ShowProgressPanel(); });
   }
-  void ShowProgress(const ProgressView& progress) override {
+  void ShowProgress(const exporting::ProgressView& progress) override {
     worker_.Send([&] { worker_.side_.ShowProgress(progress); });
   }
   void ShowFinish() override {
     // The report is the worker's own: it is read here, on the worker thread.
     const auto failed = static_cast<std::uint32_t>(std::count_if(
-        report_.results.begin(), report_.results.end(),
-        [](const TrackResult& result) { return result.outcome == CopyOutcome::kFailed; }));
+        report_.results.begin(), report_.results.end(), [](const exporting::TrackResult& result) {
+          return result.outcome == exporting::CopyOutcome::kFailed;
+        }));
     worker_.Send([&] { worker_.side_.ShowFinish(failed); });
   }
 
  private:
   ExportWorker& worker_;
-  const ExportReport& report_;
+  const exporting::ExportReport& report_;
   std::optional<bool> organized_;
 };
 
@@ -66,7 +68,7 @@ ExportWorker::ExportWorker(html::HLWINDOW window, WindowExportSide& side, Export
 
 ExportWorker::~ExportWorker() { StopAndWait(); }
 
-bool ExportWorker::Start(bool libraryLoaded, std::vector<Playlist> playlists) {
+bool ExportWorker::Start(bool libraryLoaded, std::vector<library::Playlist> playlists) {
   if (running_) return false;
   // The last job's thread has made its last call already; only its end is left to wait for.
   if (thread_.joinable()) thread_.join();
@@ -83,20 +85,20 @@ bool ExportWorker::Start(bool libraryLoaded, std::vector<Playlist> playlists) {
   return true;
 }
 
-void ExportWorker::Run(bool libraryLoaded, const std::vector<Playlist>& playlists) {
+void ExportWorker::Run(bool libraryLoaded, const std::vector<library::Playlist>& playlists) {
   // The desktop library's automation objects are made and released inside this thread's
   // apartment, which lives as long as the job: declared first, it ends after all of them.
   const platform::ThreadApartment apartment;
-  ExportReport report;
+  exporting::ExportReport report;
   Display display(*this, report);
-  ExportContext context{
+  exporting::ExportContext context{
       display, platform_.files, stop_, {platform_.automation, platform_.clock, platform_.launcher}};
   try {
     display.EnableForm(false);
-    const std::vector<Track> tracks = display.CollectTickedTracks();
+    const std::vector<library::Track> tracks = display.CollectTickedTracks();
     const std::u16string outputFolder = display.OutputFolderText();
-    if (ValidateExport(libraryLoaded, tracks.size(), outputFolder, display)) {
-      ExportTracks(tracks, outputFolder, playlists, context, report);
+    if (exporting::ValidateExport(libraryLoaded, tracks.size(), outputFolder, display)) {
+      exporting::ExportTracks(tracks, outputFolder, playlists, context, report);
     } else {
       display.EnableForm(true);
     }

@@ -23,7 +23,7 @@ struct ExportPlatform {
   platform::MediaLibraryAutomation& automation;
   platform::Clock& clock;
   // Starts the desktop library's program first; none for a library that needs no program.
-  const LibraryLauncher* launcher = nullptr;
+  const exporting::LibraryLauncher* launcher = nullptr;
 };
 
 // The window's side of one export as the worker sees it: each call is carried to the UI thread
@@ -32,13 +32,13 @@ class WindowExportSide {
  public:
   virtual ~WindowExportSide() = default;
   virtual void EnableForm(bool enabled) = 0;
-  virtual std::vector<Track> CollectTickedTracks() = 0;
+  virtual std::vector<library::Track> CollectTickedTracks() = 0;
   // Also becomes the window's output folder, which Finish opens.
   virtual std::u16string TakeOutputFolder() = 0;
-  virtual bool IsTicked(ExportOption option) = 0;
+  virtual bool IsTicked(exporting::ExportOption option) = 0;
   virtual void ShowMessage(std::u16string_view text, std::u16string_view title) = 0;
   virtual void ShowProgressPanel() = 0;
-  virtual void ShowProgress(const ProgressView& progress) = 0;
+  virtual void ShowProgress(const exporting::ProgressView& progress) = 0;
   // `failed` tracks could not be copied; the panel says so in its last line.
   virtual void ShowFinish(std::uint32_t failed) = 0;
 };
@@ -55,7 +55,7 @@ class ExportWorker {
 
   // Starts a job unless one runs; `libraryLoaded` and the device's `playlists` are taken as they
   // stand now. False when a job was already running.
-  bool Start(bool libraryLoaded, std::vector<Playlist> playlists);
+  bool Start(bool libraryLoaded, std::vector<library::Playlist> playlists);
   // Between two files the copy loop stops; a request made later is kept for the next job,
   // which clears it when it starts.
   void RequestStop() { stop_.Raise(); }
@@ -68,14 +68,14 @@ class ExportWorker {
  private:
   class Display;
 
-  void Run(bool libraryLoaded, const std::vector<Playlist>& playlists);
+  void Run(bool libraryLoaded, const std::vector<library::Playlist>& playlists);
   // Runs `call` on the UI thread and waits for it.
   void Send(const std::function<void()>& call);
 
   html::HLWINDOW window_;
   WindowExportSide& side_;
   ExportPlatform platform_;
-  StopRequest stop_;
+  exporting::StopRequest stop_;
   std::thread thread_;
   bool running_ = false;  // UI thread only
   // Calls sent to the UI thread and calls run there: a waiting UI thread runs its queue

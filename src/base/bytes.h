@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // Field reads from a byte buffer, little-endian unless named; callers check the bounds first.
 inline std::uint16_t LoadU16Le(const unsigned char* at) {
@@ -30,4 +30,4 @@ inline void StoreU32Le(unsigned char* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -8,7 +8,7 @@
 #include <vector>
 #endif
 
-namespace kestrune {
+namespace kestrune::base {
 
 #if defined(__linux__)
 
@@ -46,4 +46,4 @@ void UnmapFile(const unsigned char*, std::size_t) noexcept {}
 
 #endif
 
-}  // namespace kestrune
+}  // namespace kestrune::base

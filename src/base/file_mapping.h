@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // The first `size` bytes of a regular file open in `stream`, mapped read-only with every page
 // present at once: no copy and no fresh page to clear, where reading the file would do both.
@@ -14,4 +14,4 @@ namespace kestrune {
 const unsigned char* MapFile(std::FILE* stream, std::size_t size);
 void UnmapFile(const unsigned char* memory, std::size_t size) noexcept;
 
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace kestrune {
+namespace kestrune::base {
 
 void* AllocateHugePages(std::size_t bytes) {
   void* memory = ::operator new (bytes, std::align_val_t{kHugePageSize});
@@ -20,4 +20,4 @@ void FreeHugePages(void* memory) noexcept {
   ::operator delete (memory, std::align_val_t{kHugePageSize});
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::base

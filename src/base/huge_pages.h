@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // The size of a huge page on the machines we build for.
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
@@ -14,4 +14,4 @@ inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 void* AllocateHugePages(std::size_t bytes);
 void FreeHugePages(void* memory) noexcept;
 
-}  // namespace kestrune
+}  // namespace kestrune::base

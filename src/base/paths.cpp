@@ -2,7 +2,7 @@
 
 #include "base/utf.h"
 
-namespace kestrune {
+namespace kestrune::base {
 
 std::filesystem::path PathFromText(std::u16string_view text) {
 #ifdef _WIN32
@@ -29,4 +29,4 @@ FileHandle OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // The platform's folder separator as program text.
 #ifdef _WIN32
@@ -38,4 +38,4 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Opens a file for reading in byte mode ("rb"); empty when it cannot be opened.
 FileHandle OpenForReading(const std::filesystem::path& path);
 
-}  // namespace kestrune
+}  // namespace kestrune::base

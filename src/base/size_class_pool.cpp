@@ -18,7 +18,7 @@
 #define KESTRUNE_POOLED 1
 #endif
 
-namespace kestrune {
+namespace kestrune::base {
 
 const bool SizeClassPool::kPoolsByDefault = KESTRUNE_POOLED != 0;
 
@@ -139,4 +139,4 @@ void SizeClassPool::Deallocate(void* memory, std::size_t size) noexcept {
   if (block->index < owner.firstFree) owner.firstFree = block->index;
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // Memory for many small objects of a few sizes that come and go together (the nodes of a big
 // table, their layout boxes). Each 16-byte size class has blocks of its own, and a bit per slot
@@ -56,4 +56,4 @@ class SizeClassPool {
   std::size_t regionsLeft_ = 0;
 };
 
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace kestrune {
+namespace kestrune::base {
 
 char16_t AsciiUpper(char16_t unit) {
   return (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
@@ -102,4 +102,4 @@ void AppendHtmlEscaped(std::u16string& out, std::u16string_view text, bool quote
   }
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::base

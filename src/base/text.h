@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // Only a–z change; every other unit, including non-ASCII letters, stays as it is.
 std::u16string AsciiUpper(std::u16string_view text);
@@ -52,4 +52,4 @@ std::u16string AsciiToUtf16(std::string_view ascii);
 // attribute values), so that it reads back as the same text in HTML.
 void AppendHtmlEscaped(std::u16string& out, std::u16string_view text, bool quotes);
 
-}  // namespace kestrune
+}  // namespace kestrune::base

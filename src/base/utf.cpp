@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kestrune {
+namespace kestrune::base {
 namespace {
 
 // Widens the ASCII bytes at the start of `from` (at most `count`) into `to`; answers how many.
@@ -221,4 +221,4 @@ void DecodeUtf16LeInto(const unsigned char* bytes, std::size_t byteCount, std::u
   }
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::base

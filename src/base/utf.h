@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace kestrune::base {
 
 // UTF-16 to UTF-8. A surrogate pair becomes one four-byte sequence; an unpaired surrogate
 // unit is written in its three-byte form rather than dropped, so no text is ever lost.
@@ -32,4 +32,4 @@ std::u16string DecodeUtf16Le(const unsigned char* bytes, std::size_t byteCount);
 // The same into `out`, whose text it replaces and whose memory it reuses.
 void DecodeUtf16LeInto(const unsigned char* bytes, std::size_t byteCount, std::u16string& out);
 
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -93,7 +93,7 @@ FormValue ReadControlValue(const ElementHandle& form, const ElementHandle& contr
       return {};
     }
     case ctl::kCtlHtmlarea:
-      return FormValue::String(DecodeUtf8(control.Html(false)));
+      return FormValue::String(base::DecodeUtf8(control.Html(false)));
     default: {
       FormValue value;
       html::HTMLayoutControlGetValue(control.get(), &value);
@@ -138,7 +138,7 @@ void WriteControlValue(const ElementHandle& form, const ElementHandle& control,
     }
     case ctl::kCtlHtmlarea:
       // What was read as markup goes back as markup; escaping it would turn it into its text.
-      control.SetHtml(EncodeUtf8(value.string), html::kReplaceContent);
+      control.SetHtml(base::EncodeUtf8(value.string), html::kReplaceContent);
       control.Update(true);
       return;
     case ctl::kCtlEdit:

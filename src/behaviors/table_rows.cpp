@@ -9,7 +9,7 @@ namespace kestrune::behaviors {
 TableRows::TableRows(ElementHandle table)
     : table_(std::move(table)), count_(table_.ChildCount()), fixedRows_(0) {
   if (auto value = table_.Attribute("fixedrows")) {
-    const auto number = ParseDecimal(*value);
+    const auto number = base::ParseDecimal(*value);
     if (number && *number > 0) fixedRows_ = static_cast<unsigned>(*number);
   }
 }

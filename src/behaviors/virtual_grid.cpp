@@ -163,8 +163,8 @@ bool SampleDataSource::OnEvent(html::HELEMENT, html::HELEMENT target, unsigned c
     const ElementHandle row = table.Child(i);
     const unsigned cells = row.ChildCount();
     for (unsigned c = 0; c < cells; ++c) {
-      const std::u16string text = u"row " + FormatDecimal(static_cast<std::int64_t>(record)) +
-                                  u", col " + FormatDecimal(static_cast<std::int64_t>(c));
+      const std::u16string text = u"row " + base::FormatDecimal(static_cast<std::int64_t>(record)) +
+                                  u", col " + base::FormatDecimal(static_cast<std::int64_t>(c));
       row.Child(c).SetText(text);
     }
   }

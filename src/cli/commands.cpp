@@ -24,7 +24,7 @@ std::string DescribeError(std::exception_ptr error) {
   }
 }
 
-std::string Decimal(std::uint64_t value) { return EncodeUtf8(FormatDecimal(value)); }
+std::string Decimal(std::uint64_t value) { return base::EncodeUtf8(base::FormatDecimal(value)); }
 
 std::string SizeText(std::uint64_t bytes) {
   const char* const units[] = {"bytes", "KB", "MB", "GB", "TB"};
@@ -36,7 +36,7 @@ std::string SizeText(std::uint64_t bytes) {
   return text;
 }
 
-std::string Summary(const TrackLibrary& library) {
+std::string Summary(const library::TrackLibrary& library) {
   std::uint64_t totalMs = 0, totalBytes = 0;
   for (const auto& [id, track] : library.tracks()) {
     totalMs += track.lengthMs;
@@ -53,8 +53,9 @@ std::string Summary(const TrackLibrary& library) {
 }
 
 // The tracks the listing shows: the whole device, or one playlist's, in ascending id.
-std::vector<const Track*> ChosenTracks(const TrackLibrary& library, std::int32_t playlist) {
-  std::vector<const Track*> chosen;
+std::vector<const library::Track*> ChosenTracks(const library::TrackLibrary& library,
+                                                std::int32_t playlist) {
+  std::vector<const library::Track*> chosen;
   if (playlist < 0) {
     for (const auto& [id, track] : library.tracks()) chosen.push_back(&track);
   } else {
@@ -68,14 +69,14 @@ std::vector<const Track*> ChosenTracks(const TrackLibrary& library, std::int32_t
 
 // The document goes out through one buffer of fixed size: the stream's formatting per field
 // cost more than loading the database, and the whole document in memory as many fresh pages.
-void PrintJson(const TrackLibrary& library, const std::vector<const Track*>& tracks,
-               std::ostream& out) {
+void PrintJson(const library::TrackLibrary& library,
+               const std::vector<const library::Track*>& tracks, std::ostream& out) {
   JsonOutput json(out);
   json.Raw("{\"device\": ");
   json.String(library.deviceName());
   json.Raw(", \"tracks\": [");
   std::string_view separator = "\n";
-  for (const Track* track : tracks) {
+  for (const library::Track* track : tracks) {
     json.Raw(separator);
     json.Raw("{\"id\": ");
     json.Number(track->trackId);
@@ -100,7 +101,7 @@ void PrintJson(const TrackLibrary& library, const std::vector<const Track*>& tra
   }
   json.Raw("\n], \"playlists\": [");
   separator = "\n";
-  for (const Playlist& playlist : library.playlists()) {
+  for (const library::Playlist& playlist : library.playlists()) {
     json.Raw(separator);
     json.Raw("{\"name\": ");
     json.String(playlist.name);
@@ -117,8 +118,8 @@ void PrintJson(const TrackLibrary& library, const std::vector<const Track*>& tra
   json.Raw("\n]}\n");
 }
 
-void PrintTable(const TrackLibrary& library, const std::vector<const Track*>& tracks,
-                std::ostream& out) {
+void PrintTable(const library::TrackLibrary& library,
+                const std::vector<const library::Track*>& tracks, std::ostream& out) {
   TextTable table({{u"ID", true},
                    {u"TITLE"},
                    {u"ARTIST"},
@@ -126,14 +127,14 @@ void PrintTable(const TrackLibrary& library, const std::vector<const Track*>& tr
                    {u"GENRE", false, 16},
                    {u"TIME", true},
                    {u"SIZE", true}});
-  for (const Track* track : tracks) {
-    table.AddRow({FormatDecimal(track->trackId), track->title, track->artist, track->album,
-                  track->genre, track->lengthText, FormatDecimal(track->fileSize)});
+  for (const library::Track* track : tracks) {
+    table.AddRow({base::FormatDecimal(track->trackId), track->title, track->artist, track->album,
+                  track->genre, track->lengthText, base::FormatDecimal(track->fileSize)});
   }
   table.Print(out);
   out << '\n';
   for (std::size_t i = 0; i < library.playlists().size(); ++i) {
-    const Playlist& playlist = library.playlists()[i];
+    const library::Playlist& playlist = library.playlists()[i];
     out << "playlist " << i << ": " << JsonString(playlist.name) << ", " << playlist.trackIds.size()
         << " tracks\n";
   }
@@ -144,14 +145,14 @@ void PrintTable(const TrackLibrary& library, const std::vector<const Track*>& tr
 
 int RunDevices(const platform::Drives& drives, std::ostream& out, std::ostream& err) {
   std::vector<std::u16string> candidates;
-  ListRemovableDrives(drives, candidates);
+  library::ListRemovableDrives(drives, candidates);
   if (candidates.empty()) out << "no removable drives\n";
   std::optional<std::size_t> chosen;
   bool searchEnded = false;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    out << EncodeUtf8(candidates[i]) << "  ";
+    out << base::EncodeUtf8(candidates[i]) << "  ";
     try {
-      TrackLibrary library(candidates[i]);
+      library::TrackLibrary library(candidates[i]);
       std::string passedOver;
       if (!library.LoadDatabase(&passedOver)) {
         out << (passedOver.empty() ? "no database" : passedOver) << '\n';
@@ -172,7 +173,7 @@ int RunDevices(const platform::Drives& drives, std::ostream& out, std::ostream& 
   return kExitNoDevice;
 }
 
-void ReportSearchFailure(const DeviceSearchFailure& failure, std::ostream& err) {
+void ReportSearchFailure(const library::DeviceSearchFailure& failure, std::ostream& err) {
   if (failure.malformed) {
     err << "kestrune-cli: malformed database, which ends the search: " << failure.reason << '\n';
   } else {
@@ -183,8 +184,8 @@ void ReportSearchFailure(const DeviceSearchFailure& failure, std::ostream& err) 
 
 int RunList(const Options& options, const platform::Drives& drives, std::ostream& out,
             std::ostream& err, const ListFinish& finish) {
-  DeviceSearchFailure failure;
-  const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
+  library::DeviceSearchFailure failure;
+  const std::optional<library::TrackLibrary> library = library::FindDevice(drives, &failure);
   if (!library) {
     ReportSearchFailure(failure, err);
     return kExitNoDevice;
@@ -195,7 +196,7 @@ int RunList(const Options& options, const platform::Drives& drives, std::ostream
         << " playlists, numbered from 0; there is no playlist " << playlist << '\n';
     return kExitUsage;
   }
-  const std::vector<const Track*> tracks = ChosenTracks(*library, playlist);
+  const std::vector<const library::Track*> tracks = ChosenTracks(*library, playlist);
   if (options.json) {
     PrintJson(*library, tracks, out);
   } else {

@@ -19,7 +19,7 @@ int RunDevices(const platform::Drives& drives, std::ostream& out, std::ostream& 
 
 // Why the search found no device, once, on `err`: the malformed database that ended it, or the
 // drives passed over with their reasons.
-void ReportSearchFailure(const DeviceSearchFailure& failure, std::ostream& err);
+void ReportSearchFailure(const library::DeviceSearchFailure& failure, std::ostream& err);
 
 // Called with the exit status once a listing is written, while the library is still held.
 using ListFinish = std::function<void(int status)>;

@@ -17,12 +17,13 @@ namespace {
 
 // The chosen tracks in the order the window would list them: ascending id for the whole device,
 // a playlist or a search, the given order for ids. Empty with `error` set on a mistake.
-std::vector<Track> ChooseTracks(const Options& options, const TrackLibrary& library,
-                                std::string& error) {
-  std::vector<Track> chosen;
+std::vector<library::Track> ChooseTracks(const Options& options,
+                                         const library::TrackLibrary& library, std::string& error) {
+  std::vector<library::Track> chosen;
   const auto& tracks = library.tracks();
   if (options.search) {
-    for (const Track* track : SearchTracks(tracks, *options.search)) chosen.push_back(*track);
+    for (const library::Track* track : view::SearchTracks(tracks, *options.search))
+      chosen.push_back(*track);
     return chosen;
   }
   if (options.playlist && *options.playlist >= 0) {
@@ -45,7 +46,7 @@ std::vector<Track> ChooseTracks(const Options& options, const TrackLibrary& libr
       }
       // Each track once, as a table never lists one twice.
       const bool seen = std::any_of(chosen.begin(), chosen.end(),
-                                    [id](const Track& t) { return t.trackId == id; });
+                                    [id](const library::Track& t) { return t.trackId == id; });
       if (!seen) chosen.push_back(found->second);
     }
     return chosen;
@@ -55,30 +56,31 @@ std::vector<Track> ChooseTracks(const Options& options, const TrackLibrary& libr
 }
 
 // Playlist lines for the folder library: the copy's track, found through what the job copied.
-platform::MediaInfoLookup DescribeCopies(const TrackLibrary& library, const ExportReport& report) {
+platform::MediaInfoLookup DescribeCopies(const library::TrackLibrary& library,
+                                         const exporting::ExportReport& report) {
   return [&library, &report](std::u16string_view path) -> std::optional<platform::MediaInfo> {
     for (const auto& [id, copy] : report.copiedFiles) {
       if (copy != path) continue;
-      const Track& track = library.tracks().at(id);
+      const library::Track& track = library.tracks().at(id);
       return platform::MediaInfo{track.artist, track.title, track.lengthMs};
     }
     return std::nullopt;
   };
 }
 
-int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
+int PrintSummary(const exporting::ExportReport& report, const std::u16string& outputFolder,
                  const platform::FolderLibrary* playlists, std::ostream& out, std::ostream& err) {
   std::size_t copied = 0, present = 0, failed = 0;
-  for (const TrackResult& result : report.results) {
-    if (result.outcome == CopyOutcome::kCopied) ++copied;
-    if (result.outcome == CopyOutcome::kAlreadyPresent) ++present;
-    if (result.outcome == CopyOutcome::kFailed) ++failed;
+  for (const exporting::TrackResult& result : report.results) {
+    if (result.outcome == exporting::CopyOutcome::kCopied) ++copied;
+    if (result.outcome == exporting::CopyOutcome::kAlreadyPresent) ++present;
+    if (result.outcome == exporting::CopyOutcome::kFailed) ++failed;
   }
   // The folder's own bytes, as given: they need not be UTF-8.
-  out << "exported to " << EncodeFileNameBytes(outputFolder) << '\n';
+  out << "exported to " << base::EncodeFileNameBytes(outputFolder) << '\n';
   out << "copied " << copied << ", already present " << present << ", failed " << failed << '\n';
-  for (const TrackResult& result : report.results) {
-    if (result.outcome == CopyOutcome::kFailed) {
+  for (const exporting::TrackResult& result : report.results) {
+    if (result.outcome == exporting::CopyOutcome::kFailed) {
       out << "failed: " << result.trackId << ' ' << JsonString(result.title) << ": "
           << result.reason << '\n';
     }
@@ -94,8 +96,8 @@ int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
       playlistsWritten = false;
     }
     if (playlistsWritten)
-      out << "playlists in " << EncodeFileNameBytes(outputFolder + kPathSeparator + u"Playlists")
-          << '\n';
+      out << "playlists in "
+          << base::EncodeFileNameBytes(outputFolder + base::kPathSeparator + u"Playlists") << '\n';
   }
   const bool complete = failed == 0 && report.results.size() == report.total && playlistsWritten;
   return complete ? kExitOk : kExitIncomplete;
@@ -106,15 +108,16 @@ int PrintSummary(const ExportReport& report, const std::u16string& outputFolder,
 int RunExportCommand(const Options& options, const platform::Drives& drives,
                      ExportEnvironment& environment, std::ostream& out, std::ostream& err) {
   // Without a home folder the default output folder would be one at the file system's root.
-  if (!options.out && ReadSetting(environment.settings, kOutputPathValue, u"").empty() &&
+  if (!options.out &&
+      exporting::ReadSetting(environment.settings, exporting::kOutputPathValue, u"").empty() &&
       !environment.shell.SpecialFolderPath(platform::SpecialFolder::kMusic) &&
       !environment.shell.SpecialFolderPath(platform::SpecialFolder::kProfile)) {
     err << "kestrune-cli: no output folder: the home folder is unknown (is HOME set?); give "
            "one with --out DIR\n";
     return kExitUsage;
   }
-  DeviceSearchFailure failure;
-  const std::optional<TrackLibrary> library = FindDevice(drives, &failure);
+  library::DeviceSearchFailure failure;
+  const std::optional<library::TrackLibrary> library = library::FindDevice(drives, &failure);
   if (failure.malformed) {
     // Not the absent device the export's own message would speak of.
     ReportSearchFailure(failure, err);
@@ -129,23 +132,24 @@ int RunExportCommand(const Options& options, const platform::Drives& drives,
       return kExitUsage;
     }
   }
-  choices.outputFolder = options.out ? *options.out
-                                     : ReadSetting(environment.settings, kOutputPathValue,
-                                                   DefaultOutputFolder(environment.shell));
+  choices.outputFolder =
+      options.out ? *options.out
+                  : exporting::ReadSetting(environment.settings, exporting::kOutputPathValue,
+                                           exporting::DefaultOutputFolder(environment.shell));
   choices.organized = options.organized.value_or(
-      ReadSetting(environment.settings, kOrganizedValue, u"true") == u"true");
+      exporting::ReadSetting(environment.settings, exporting::kOrganizedValue, u"true") == u"true");
   choices.rebuildPlaylists = options.playlistsM3u;
   const std::u16string outputFolder = choices.outputFolder;
 
   TerminalDisplay display(std::move(choices), environment.terminal, environment.columns, out, err);
-  ExportReport report;
+  exporting::ExportReport report;
   platform::FolderLibrary playlists(
-      PathFromText(outputFolder + kPathSeparator + u"Playlists"),
+      base::PathFromText(outputFolder + base::kPathSeparator + u"Playlists"),
       library ? DescribeCopies(*library, report) : platform::MediaInfoLookup{});
   // The folder library is the whole library here: no desktop program is started.
-  ExportContext context{
+  exporting::ExportContext context{
       display, environment.files, environment.stop, {playlists, platform::SystemClock()}};
-  StartExport(library ? &*library : nullptr, context, report).join();
+  exporting::StartExport(library ? &*library : nullptr, context, report).join();
 
   if (!library) {
     if (!failure.reason.empty()) err << "kestrune-cli: passed over: " << failure.reason << '\n';

@@ -20,7 +20,7 @@ struct ExportEnvironment {
   platform::SettingsStore& settings;
   platform::Shell& shell;
   platform::Files& files;
-  StopRequest& stop;
+  exporting::StopRequest& stop;
   bool terminal = false;  // progress redraws one line
   int columns = 80;
 };

@@ -20,7 +20,7 @@
 
 namespace {
 
-kestrune::StopRequest stopRequest;
+kestrune::exporting::StopRequest stopRequest;
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -67,7 +67,7 @@ int Run(const std::vector<std::u16string>& arguments) {
       return cli::kExitOk;
     case cli::Command::kDevices: {
       std::vector<std::filesystem::path> first;
-      if (options->device) first.push_back(PathFromText(*options->device));
+      if (options->device) first.push_back(base::PathFromText(*options->device));
       return cli::RunDevices(*platform::MakeSystemDrives(first), std::cout, std::cerr);
     }
     case cli::Command::kList:
@@ -87,7 +87,7 @@ int Run(const std::vector<std::u16string>& arguments) {
       }
       // A device folder named on the command line is the only place looked at.
       platform::FolderDrives folder;
-      folder.AddFolder(PathFromText(*options->device));
+      folder.AddFolder(base::PathFromText(*options->device));
       return list ? cli::RunList(*options, folder, std::cout, std::cerr, finish)
                   : RunExport(*options, folder);
     }
@@ -108,7 +108,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
   std::vector<std::u16string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(kestrune::TextFromPath(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(kestrune::base::TextFromPath(argv[i]));
   return Run(arguments);
 }
 #endif

@@ -22,7 +22,7 @@ std::optional<std::vector<std::uint32_t>> ParseIds(std::u16string_view list) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(u',', start);
-    const auto id = ParseDecimalU32(
+    const auto id = base::ParseDecimalU32(
         list.substr(start, comma == std::u16string_view::npos ? comma : comma - start));
     if (!id) return std::nullopt;
     ids.push_back(*id);
@@ -81,7 +81,7 @@ std::optional<Options> ParseOptions(const std::vector<std::u16string>& arguments
   } else if (command == u"help" || command == u"--help" || command == u"-h") {
     return options;
   } else {
-    error = "unknown command: " + EncodeUtf8(command);
+    error = "unknown command: " + base::EncodeUtf8(command);
     return std::nullopt;
   }
 
@@ -101,17 +101,17 @@ std::optional<Options> ParseOptions(const std::vector<std::u16string>& arguments
         return std::nullopt;
       }
     } else if (argument == u"--playlist" && hasValue && options.command != Command::kDevices) {
-      const auto index = ParseDecimal(arguments[++i]);
+      const auto index = base::ParseDecimal(arguments[++i]);
       if (!index || *index < -1 || *index > std::numeric_limits<std::int32_t>::max()) {
         error = "--playlist takes a playlist number from 0, or -1 for the whole device";
         return std::nullopt;
       }
       options.playlist = static_cast<std::int32_t>(*index);
     } else if (!hasValue && TakesValue(argument)) {
-      error = EncodeUtf8(argument) + " needs a value after it";
+      error = base::EncodeUtf8(argument) + " needs a value after it";
       return std::nullopt;
     } else {
-      error = "unexpected argument: " + EncodeUtf8(argument);
+      error = "unexpected argument: " + base::EncodeUtf8(argument);
       return std::nullopt;
     }
   }

@@ -29,25 +29,26 @@ TerminalDisplay::TerminalDisplay(Choices choices, bool terminal, int columns, st
       out_(out),
       err_(err) {}
 
-bool TerminalDisplay::IsTicked(ExportOption option) {
-  return option == ExportOption::kOrganized ? choices_.organized : choices_.rebuildPlaylists;
+bool TerminalDisplay::IsTicked(exporting::ExportOption option) {
+  return option == exporting::ExportOption::kOrganized ? choices_.organized
+                                                       : choices_.rebuildPlaylists;
 }
 
 void TerminalDisplay::ShowMessage(std::u16string_view text, std::u16string_view title) {
   // The command line's library is a folder of playlists, not the desktop program this message
   // names; what kept the folder from being written is reported with its cause after the job.
-  if (title == kLibraryMissingTitle) return;
+  if (title == exporting::kLibraryMissingTitle) return;
   if (lineOpen_) out_ << '\n' << std::flush;
   lineOpen_ = false;
-  err_ << "kestrune-cli: " << EncodeUtf8(OneLine(title)) << ": " << EncodeUtf8(OneLine(text))
-       << '\n';
+  err_ << "kestrune-cli: " << base::EncodeUtf8(OneLine(title)) << ": "
+       << base::EncodeUtf8(OneLine(text)) << '\n';
 }
 
-void TerminalDisplay::ShowProgress(const ProgressView& progress) {
+void TerminalDisplay::ShowProgress(const exporting::ProgressView& progress) {
   std::u16string line = progress.titleLine;
   if (!progress.item.empty()) line += u" " + OneLine(progress.item);
   if (!terminal_) {
-    out_ << EncodeUtf8(line) << '\n';
+    out_ << base::EncodeUtf8(line) << '\n';
     return;
   }
   const std::size_t filled = progress.total == 0 ? 0 : kBarWidth * progress.done / progress.total;
@@ -61,7 +62,7 @@ void TerminalDisplay::ShowProgress(const ProgressView& progress) {
     if (line.back() >= 0xD800 && line.back() <= 0xDBFF) line.pop_back();
   }
   line.append(width - line.size(), u' ');
-  out_ << '\r' << EncodeUtf8(line) << std::flush;
+  out_ << '\r' << base::EncodeUtf8(line) << std::flush;
   lineOpen_ = true;
 }
 

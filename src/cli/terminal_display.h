@@ -11,10 +11,10 @@ namespace kestrune::cli {
 // The export job's display on a terminal: the chosen tracks and options answer its questions,
 // progress is one line that redraws itself with a bar (or plain lines when the output is no
 // terminal), and messages go to the error stream.
-class TerminalDisplay : public ExportDisplay {
+class TerminalDisplay : public exporting::ExportDisplay {
  public:
   struct Choices {
-    std::vector<Track> tracks;
+    std::vector<library::Track> tracks;
     std::u16string outputFolder;
     bool organized = true;
     bool rebuildPlaylists = false;
@@ -24,12 +24,12 @@ class TerminalDisplay : public ExportDisplay {
                   std::ostream& err);
 
   void EnableForm(bool) override {}
-  std::vector<Track> CollectTickedTracks() override { return choices_.tracks; }
+  std::vector<library::Track> CollectTickedTracks() override { return choices_.tracks; }
   std::u16string OutputFolderText() override { return choices_.outputFolder; }
-  bool IsTicked(ExportOption option) override;
+  bool IsTicked(exporting::ExportOption option) override;
   void ShowMessage(std::u16string_view text, std::u16string_view title) override;
   void ShowProgressPanel() override {}
-  void ShowProgress(const ProgressView& progress) override;
+  void ShowProgress(const exporting::ProgressView& progress) override;
   void ShowFinish() override;
 
  private:

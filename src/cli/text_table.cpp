@@ -73,7 +73,8 @@ void TextTable::Print(std::ostream& out) const {
       const std::u16string cell = Fit(cells[c], widths[c]);
       const std::string padding(widths[c] - DisplayWidth(cell), ' ');
       if (c > 0) line += "  ";
-      line += columns_[c].rightAligned ? padding + EncodeUtf8(cell) : EncodeUtf8(cell) + padding;
+      line += columns_[c].rightAligned ? padding + base::EncodeUtf8(cell)
+                                       : base::EncodeUtf8(cell) + padding;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << '\n';

@@ -69,12 +69,12 @@ bool CompoundFileReader::ReadHeader() {
   if (file_.size() < kHeaderSize) return false;
   const unsigned char* head = file_.data();
   if (!std::equal(kSignature.begin(), kSignature.end(), head)) return false;
-  if (LoadU16Le(head + header::kByteOrder) != 0xFFFE) return false;
+  if (base::LoadU16Le(head + header::kByteOrder) != 0xFFFE) return false;
   // Version 3: 512-byte sectors. ole32 writes version 4 (4096-byte sectors) only when asked.
-  if (LoadU16Le(head + header::kMajorVersion) != 3) return false;
-  if (LoadU16Le(head + header::kSectorShift) != 9) return false;
-  if (LoadU16Le(head + header::kMiniSectorShift) != 6) return false;
-  if (LoadU32Le(head + header::kMiniStreamCutoff) != kMiniStreamCutoff) return false;
+  if (base::LoadU16Le(head + header::kMajorVersion) != 3) return false;
+  if (base::LoadU16Le(head + header::kSectorShift) != 9) return false;
+  if (base::LoadU16Le(head + header::kMiniSectorShift) != 6) return false;
+  if (base::LoadU32Le(head + header::kMiniStreamCutoff) != kMiniStreamCutoff) return false;
   // A partial sector at the end is never used.
   sectorCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(
       (file_.size() - kSectorSize) / kSectorSize, kMaxRegularSector + std::uint64_t{1}));
@@ -83,26 +83,26 @@ bool CompoundFileReader::ReadHeader() {
 
 bool CompoundFileReader::ReadFat() {
   const unsigned char* head = file_.data();
-  const std::uint32_t fatSectorCount = LoadU32Le(head + header::kFatSectorCount);
+  const std::uint32_t fatSectorCount = base::LoadU32Le(head + header::kFatSectorCount);
   if (fatSectorCount > sectorCount_) return false;
 
   std::vector<std::uint32_t> fatSectors;
   fatSectors.reserve(fatSectorCount);
   for (std::size_t i = 0; i < kHeaderDifatCount && fatSectors.size() < fatSectorCount; ++i) {
-    fatSectors.push_back(LoadU32Le(head + header::kDifat + 4 * i));
+    fatSectors.push_back(base::LoadU32Le(head + header::kDifat + 4 * i));
   }
   // The rest of the list is in a chain of DIFAT sectors, each ending with the next one's number.
   const std::size_t perDifatSector = kSectorSize / 4 - 1;
   std::vector<bool> passed(sectorCount_, false);
-  std::uint32_t difat = LoadU32Le(head + header::kFirstDifatSector);
+  std::uint32_t difat = base::LoadU32Le(head + header::kFirstDifatSector);
   while (fatSectors.size() < fatSectorCount) {
     if (difat >= sectorCount_ || passed[difat]) return false;
     passed[difat] = true;
     const unsigned char* at = file_.data() + SectorOffset(difat);
     for (std::size_t i = 0; i < perDifatSector && fatSectors.size() < fatSectorCount; ++i) {
-      fatSectors.push_back(LoadU32Le(at + 4 * i));
+      fatSectors.push_back(base::LoadU32Le(at + 4 * i));
     }
-    difat = LoadU32Le(at + 4 * perDifatSector);
+    difat = base::LoadU32Le(at + 4 * perDifatSector);
   }
 
   const std::size_t perSector = kSectorSize / 4;
@@ -110,7 +110,7 @@ bool CompoundFileReader::ReadFat() {
   for (const std::uint32_t sector : fatSectors) {
     if (sector >= sectorCount_) return false;
     const unsigned char* at = file_.data() + SectorOffset(sector);
-    for (std::size_t i = 0; i < perSector; ++i) fat_.push_back(LoadU32Le(at + 4 * i));
+    for (std::size_t i = 0; i < perSector; ++i) fat_.push_back(base::LoadU32Le(at + 4 * i));
   }
   return true;
 }
@@ -121,7 +121,8 @@ std::optional<std::vector<std::uint32_t>> CompoundFileReader::RegularChain(
 }
 
 bool CompoundFileReader::ReadDirectory() {
-  const auto sectors = RegularChain(LoadU32Le(file_.data() + header::kFirstDirectorySector), {});
+  const auto sectors =
+      RegularChain(base::LoadU32Le(file_.data() + header::kFirstDirectorySector), {});
   if (!sectors || sectors->empty()) return false;
   const std::size_t perSector = kSectorSize / kDirectoryEntrySize;
   const std::size_t entryCount = sectors->size() * perSector;
@@ -133,14 +134,14 @@ bool CompoundFileReader::ReadDirectory() {
   const unsigned char* root = entryAt(0);
   if (root[entry::kType] != static_cast<unsigned char>(EntryType::kRoot)) return false;
   // Sizes are 32-bit in version 3 files; old writers left garbage in the field's high half.
-  miniStreamSize_ = LoadU32Le(root + entry::kSize);
-  miniStreamStart_ = LoadU32Le(root + entry::kStartSector);
+  miniStreamSize_ = base::LoadU32Le(root + entry::kSize);
+  miniStreamStart_ = base::LoadU32Le(root + entry::kStartSector);
 
   // Walk the root's sibling tree; an entry met twice means the tree has a cycle.
   std::vector<bool> met(entryCount, false);
   met[0] = true;
   std::vector<std::pair<std::uint32_t, Entry>> found;
-  std::vector<std::uint32_t> pending{LoadU32Le(root + entry::kChild)};
+  std::vector<std::uint32_t> pending{base::LoadU32Le(root + entry::kChild)};
   while (!pending.empty()) {
     const std::uint32_t id = pending.back();
     pending.pop_back();
@@ -150,21 +151,21 @@ bool CompoundFileReader::ReadDirectory() {
     const unsigned char* at = entryAt(id);
     const auto type = static_cast<EntryType>(at[entry::kType]);
     if (type != EntryType::kStream && type != EntryType::kStorage) return false;
-    const std::uint16_t nameBytes = LoadU16Le(at + entry::kNameLength);
+    const std::uint16_t nameBytes = base::LoadU16Le(at + entry::kNameLength);
     if (nameBytes < 2 || nameBytes > 2 * (kMaxNameUnits + 1) || nameBytes % 2 != 0) return false;
     if (type == EntryType::kStream) {
       Entry stream;
       for (std::size_t i = 0; i + 1 < nameBytes / 2u; ++i) {
-        const char16_t unit = LoadU16Le(at + entry::kName + 2 * i);
+        const char16_t unit = base::LoadU16Le(at + entry::kName + 2 * i);
         if (unit == 0) break;
         stream.name += unit;
       }
-      stream.startSector = LoadU32Le(at + entry::kStartSector);
-      stream.size = LoadU32Le(at + entry::kSize);
+      stream.startSector = base::LoadU32Le(at + entry::kStartSector);
+      stream.size = base::LoadU32Le(at + entry::kSize);
       found.emplace_back(id, std::move(stream));
     }
-    pending.push_back(LoadU32Le(at + entry::kLeftSibling));
-    pending.push_back(LoadU32Le(at + entry::kRightSibling));
+    pending.push_back(base::LoadU32Le(at + entry::kLeftSibling));
+    pending.push_back(base::LoadU32Le(at + entry::kRightSibling));
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -174,14 +175,15 @@ bool CompoundFileReader::ReadDirectory() {
 
 bool CompoundFileReader::ReadMiniStream() {
   const auto miniStream = RegularChain(miniStreamStart_, CeilDiv(miniStreamSize_, kSectorSize));
-  const auto sectors = RegularChain(LoadU32Le(file_.data() + header::kFirstMiniFatSector), {});
+  const auto sectors =
+      RegularChain(base::LoadU32Le(file_.data() + header::kFirstMiniFatSector), {});
   if (!miniStream || !sectors) return false;
   miniStreamSectors_ = *miniStream;
   const std::size_t perSector = kSectorSize / 4;
   miniFat_.reserve(sectors->size() * perSector);
   for (const std::uint32_t sector : *sectors) {
     const unsigned char* at = file_.data() + SectorOffset(sector);
-    for (std::size_t i = 0; i < perSector; ++i) miniFat_.push_back(LoadU32Le(at + 4 * i));
+    for (std::size_t i = 0; i < perSector; ++i) miniFat_.push_back(base::LoadU32Le(at + 4 * i));
   }
   return true;
 }

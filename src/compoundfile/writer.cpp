@@ -105,38 +105,41 @@ std::uint32_t LinkRun(std::vector<std::uint32_t>& table, std::size_t first, std:
 
 void WriteEntry(unsigned char* at, std::u16string_view name, EntryType type, const TreeLinks& links,
                 std::uint32_t child, std::uint32_t start, std::uint64_t size) {
-  for (std::size_t i = 0; i < name.size(); ++i) StoreU16Le(at + entry::kName + 2 * i, name[i]);
-  StoreU16Le(at + entry::kNameLength, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+  for (std::size_t i = 0; i < name.size(); ++i)
+    base::StoreU16Le(at + entry::kName + 2 * i, name[i]);
+  base::StoreU16Le(at + entry::kNameLength, static_cast<std::uint16_t>(2 * (name.size() + 1)));
   at[entry::kType] = static_cast<unsigned char>(type);
   at[entry::kColor] = static_cast<unsigned char>(links.color);
-  StoreU32Le(at + entry::kLeftSibling, links.left);
-  StoreU32Le(at + entry::kRightSibling, links.right);
-  StoreU32Le(at + entry::kChild, child);
-  StoreU32Le(at + entry::kStartSector, start);
-  StoreU32Le(at + entry::kSize, static_cast<std::uint32_t>(size));
+  base::StoreU32Le(at + entry::kLeftSibling, links.left);
+  base::StoreU32Le(at + entry::kRightSibling, links.right);
+  base::StoreU32Le(at + entry::kChild, child);
+  base::StoreU32Le(at + entry::kStartSector, start);
+  base::StoreU32Le(at + entry::kSize, static_cast<std::uint32_t>(size));
 }
 
 void WriteHeader(unsigned char* at, const Layout& layout, std::size_t miniSectors) {
   std::copy(kSignature.begin(), kSignature.end(), at);
-  StoreU16Le(at + header::kMinorVersion, 0x003E);
-  StoreU16Le(at + header::kMajorVersion, 3);
-  StoreU16Le(at + header::kByteOrder, 0xFFFE);
-  StoreU16Le(at + header::kSectorShift, 9);
-  StoreU16Le(at + header::kMiniSectorShift, 6);
-  StoreU32Le(at + header::kFatSectorCount, static_cast<std::uint32_t>(layout.fatSectors));
-  StoreU32Le(at + header::kFirstDirectorySector,
-             static_cast<std::uint32_t>(layout.FirstDirectory()));
-  StoreU32Le(at + header::kMiniStreamCutoff, static_cast<std::uint32_t>(kMiniStreamCutoff));
-  StoreU32Le(at + header::kFirstMiniFatSector,
-             miniSectors > 0 ? static_cast<std::uint32_t>(layout.FirstMiniFat()) : kEndOfChain);
-  StoreU32Le(at + header::kMiniFatSectorCount, static_cast<std::uint32_t>(layout.miniFatSectors));
-  StoreU32Le(at + header::kFirstDifatSector, layout.difatSectors > 0
-                                                 ? static_cast<std::uint32_t>(layout.FirstDifat())
-                                                 : kEndOfChain);
-  StoreU32Le(at + header::kDifatSectorCount, static_cast<std::uint32_t>(layout.difatSectors));
+  base::StoreU16Le(at + header::kMinorVersion, 0x003E);
+  base::StoreU16Le(at + header::kMajorVersion, 3);
+  base::StoreU16Le(at + header::kByteOrder, 0xFFFE);
+  base::StoreU16Le(at + header::kSectorShift, 9);
+  base::StoreU16Le(at + header::kMiniSectorShift, 6);
+  base::StoreU32Le(at + header::kFatSectorCount, static_cast<std::uint32_t>(layout.fatSectors));
+  base::StoreU32Le(at + header::kFirstDirectorySector,
+                   static_cast<std::uint32_t>(layout.FirstDirectory()));
+  base::StoreU32Le(at + header::kMiniStreamCutoff, static_cast<std::uint32_t>(kMiniStreamCutoff));
+  base::StoreU32Le(
+      at + header::kFirstMiniFatSector,
+      miniSectors > 0 ? static_cast<std::uint32_t>(layout.FirstMiniFat()) : kEndOfChain);
+  base::StoreU32Le(at + header::kMiniFatSectorCount,
+                   static_cast<std::uint32_t>(layout.miniFatSectors));
+  base::StoreU32Le(
+      at + header::kFirstDifatSector,
+      layout.difatSectors > 0 ? static_cast<std::uint32_t>(layout.FirstDifat()) : kEndOfChain);
+  base::StoreU32Le(at + header::kDifatSectorCount, static_cast<std::uint32_t>(layout.difatSectors));
   for (std::size_t i = 0; i < kHeaderDifatCount; ++i) {
-    StoreU32Le(at + header::kDifat + 4 * i,
-               i < layout.fatSectors ? static_cast<std::uint32_t>(i) : kFreeSector);
+    base::StoreU32Le(at + header::kDifat + 4 * i,
+                     i < layout.fatSectors ? static_cast<std::uint32_t>(i) : kFreeSector);
   }
 }
 
@@ -216,9 +219,9 @@ std::vector<unsigned char> WriteCompoundFile(std::span<const NamedStream> stream
              miniSectors > 0 ? miniStreamStart : kEndOfChain, miniSectors * kMiniSectorSize);
   for (std::size_t unused = n + 1; unused < layout.directorySectors * kEntriesPerSector; ++unused) {
     unsigned char* at = directory + unused * kDirectoryEntrySize;
-    StoreU32Le(at + entry::kLeftSibling, kNoEntry);
-    StoreU32Le(at + entry::kRightSibling, kNoEntry);
-    StoreU32Le(at + entry::kChild, kNoEntry);
+    base::StoreU32Le(at + entry::kLeftSibling, kNoEntry);
+    base::StoreU32Le(at + entry::kRightSibling, kNoEntry);
+    base::StoreU32Le(at + entry::kChild, kNoEntry);
   }
 
   WriteHeader(file.data(), layout, miniSectors);
@@ -226,16 +229,16 @@ std::vector<unsigned char> WriteCompoundFile(std::span<const NamedStream> stream
     unsigned char* at = sector(layout.FirstDifat() + d);
     for (std::size_t i = 0; i < kDifatLinksPerSector; ++i) {
       const std::size_t listed = kHeaderDifatCount + d * kDifatLinksPerSector + i;
-      StoreU32Le(at + 4 * i,
-                 listed < layout.fatSectors ? static_cast<std::uint32_t>(listed) : kFreeSector);
+      base::StoreU32Le(at + 4 * i, listed < layout.fatSectors ? static_cast<std::uint32_t>(listed)
+                                                              : kFreeSector);
     }
     const bool last = d + 1 == layout.difatSectors;
-    StoreU32Le(at + 4 * kDifatLinksPerSector,
-               last ? kEndOfChain : static_cast<std::uint32_t>(layout.FirstDifat() + d + 1));
+    base::StoreU32Le(at + 4 * kDifatLinksPerSector,
+                     last ? kEndOfChain : static_cast<std::uint32_t>(layout.FirstDifat() + d + 1));
   }
-  for (std::size_t i = 0; i < fat.size(); ++i) StoreU32Le(sector(0) + 4 * i, fat[i]);
+  for (std::size_t i = 0; i < fat.size(); ++i) base::StoreU32Le(sector(0) + 4 * i, fat[i]);
   for (std::size_t i = 0; i < miniFat.size(); ++i) {
-    StoreU32Le(sector(layout.FirstMiniFat()) + 4 * i, miniFat[i]);
+    base::StoreU32Le(sector(layout.FirstMiniFat()) + 4 * i, miniFat[i]);
   }
   return file;
 }

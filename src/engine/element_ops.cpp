@@ -41,7 +41,7 @@ void SetElementText(const ElementHandle& element, std::u16string_view text) {
 
 void SetElementHtmlText(const ElementHandle& element, std::u16string_view html) {
   if (!element) return;
-  const std::string utf8 = EncodeUtf8(html);
+  const std::string utf8 = base::EncodeUtf8(html);
   if (utf8.empty())
     element.SetText(u"");
   else
@@ -68,11 +68,11 @@ std::string FormatSelector(std::string_view format,
     if (next == arguments.end()) continue;
     const SelectorArgument& argument = *next++;
     if (kind == 'd' && std::holds_alternative<int>(argument))
-      out += EncodeUtf8(FormatDecimal(std::get<int>(argument)));
+      out += base::EncodeUtf8(base::FormatDecimal(std::get<int>(argument)));
     else if (kind == 's' && std::holds_alternative<std::string_view>(argument))
       out += std::get<std::string_view>(argument);
     else if (kind == 'S' && std::holds_alternative<std::u16string_view>(argument))
-      out += EncodeUtf8(std::get<std::u16string_view>(argument));
+      out += base::EncodeUtf8(std::get<std::u16string_view>(argument));
   }
   if (out.size() > kSelectorLimit) out.resize(kSelectorLimit);
   return out;

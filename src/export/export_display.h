@@ -7,7 +7,7 @@
 #include "export/progress.h"
 #include "library/track.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 
 enum class ExportOption { kOrganized, kAddToItunes };
 
@@ -22,7 +22,7 @@ class ExportDisplay {
   virtual void EnableForm(bool enabled) = 0;
 
   // The ticked tracks in the order the table shows them, and the output folder as typed.
-  virtual std::vector<Track> CollectTickedTracks() = 0;
+  virtual std::vector<library::Track> CollectTickedTracks() = 0;
   virtual std::u16string OutputFolderText() = 0;
 
   // An option's tick at the moment of asking.
@@ -38,4 +38,4 @@ class ExportDisplay {
   virtual void ShowFinish() = 0;
 };
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -7,7 +7,7 @@
 #include "export/naming.h"
 #include "library/device_files.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 void ShowProgress(ExportDisplay& display, std::u16string_view title, std::uint32_t done,
@@ -37,9 +37,9 @@ bool ValidateExport(bool libraryLoaded, std::size_t count, std::u16string_view o
 namespace {
 
 // Why a track's file could not be had: a permission problem is not an absence.
-std::string MissingReason(const Track& track) {
+std::string MissingReason(const library::Track& track) {
   std::error_code error;
-  (void)std::filesystem::status(PathFromText(track.devicePath), error);
+  (void)std::filesystem::status(base::PathFromText(track.devicePath), error);
   if (error == std::errc::permission_denied) return "no permission to read the file on the device";
   return "the file is missing on the device";
 }
@@ -48,15 +48,15 @@ std::string MissingReason(const Track& track) {
 std::string CopyFailure(std::error_code error, const std::filesystem::path& folder,
                         platform::Files& files) {
   if (const std::error_code folderError = files.CreateFolderPath(folder)) {
-    return "cannot make the folder " + EncodeFileNameBytes(TextFromPath(folder)) + ": " +
-           folderError.message();
+    return "cannot make the folder " + base::EncodeFileNameBytes(base::TextFromPath(folder)) +
+           ": " + folderError.message();
   }
   return error.message();
 }
 
 }  // namespace
 
-TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
+TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outputFolder,
                          ExportContext& context, CopiedFiles& copiedFiles, JobTargets& job) {
   TrackResult result{track.trackId, track.title, {}, CopyOutcome::kFailed, {}};
   try {
@@ -65,20 +65,20 @@ TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
     std::optional<std::filesystem::path> source;
     std::uint64_t deviceFileSize = 0;
     if (track.fileSize == 0) {
-      source = LocateTrackFile(track);
+      source = library::LocateTrackFile(track);
       if (source) deviceFileSize = context.files.FileSizeOf(*source);
     }
     bool present = false;
     const bool organized = context.display.IsTicked(ExportOption::kOrganized);
     result.target = TargetPathFor(track, extension, outputFolder, organized, context.files, present,
                                   &job.claimed, deviceFileSize);
-    const std::filesystem::path target = PathFromText(result.target);
+    const std::filesystem::path target = base::PathFromText(result.target);
     const std::filesystem::path folder = target.parent_path();
     if (job.swept.insert(folder).second) context.files.RemoveStaleTemporaryFiles(folder);
     if (present) {
       result.outcome = CopyOutcome::kAlreadyPresent;
     } else {
-      if (!source && track.fileSize != 0) source = LocateTrackFile(track);
+      if (!source && track.fileSize != 0) source = library::LocateTrackFile(track);
       if (!source) {
         result.reason = MissingReason(track);
       } else if (const std::error_code error = context.files.CopyFileReplacing(*source, target)) {
@@ -103,13 +103,13 @@ TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
   return result;
 }
 
-std::uint32_t CopyAll(const std::vector<Track>& tracks, const std::u16string& outputFolder,
+std::uint32_t CopyAll(const std::vector<library::Track>& tracks, const std::u16string& outputFolder,
                       ExportContext& context, ExportReport& report) {
   const auto total = static_cast<std::uint32_t>(tracks.size());
   std::uint32_t done = 0;
   std::uint32_t there = 0;
   JobTargets job;
-  for (const Track& track : tracks) {
+  for (const library::Track& track : tracks) {
     ++done;
     ShowProgress(context.display, kExportingTitle, done, total, track.title);
     report.results.push_back(CopyOneTrack(track, outputFolder, context, report.copiedFiles, job));
@@ -121,8 +121,8 @@ std::uint32_t CopyAll(const std::vector<Track>& tracks, const std::u16string& ou
   return done;
 }
 
-void ExportTracks(const std::vector<Track>& tracks, const std::u16string& outputFolder,
-                  const std::vector<Playlist>& playlists, ExportContext& context,
+void ExportTracks(const std::vector<library::Track>& tracks, const std::u16string& outputFolder,
+                  const std::vector<library::Playlist>& playlists, ExportContext& context,
                   ExportReport& report) {
   ExportDisplay& display = context.display;
   display.EnableForm(false);
@@ -142,13 +142,13 @@ void ExportTracks(const std::vector<Track>& tracks, const std::u16string& output
   display.ShowFinish();
 }
 
-void RunExport(const TrackLibrary* library, ExportContext& context, ExportReport& report) {
+void RunExport(const library::TrackLibrary* library, ExportContext& context, ExportReport& report) {
   report = ExportReport{};
   context.stop.Clear();
   try {
     ExportDisplay& display = context.display;
     display.EnableForm(false);
-    const std::vector<Track> tracks = display.CollectTickedTracks();
+    const std::vector<library::Track> tracks = display.CollectTickedTracks();
     const std::u16string outputFolder = display.OutputFolderText();
     if (!ValidateExport(library != nullptr, tracks.size(), outputFolder, display)) {
       display.EnableForm(true);
@@ -160,9 +160,10 @@ void RunExport(const TrackLibrary* library, ExportContext& context, ExportReport
   }
 }
 
-std::thread StartExport(const TrackLibrary* library, ExportContext context, ExportReport& report) {
+std::thread StartExport(const library::TrackLibrary* library, ExportContext context,
+                        ExportReport& report) {
   return std::thread(
       [library, context, &report]() mutable { RunExport(library, context, report); });
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -15,7 +15,7 @@
 #include "library/track_library.h"
 #include "platform/files.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 
 inline constexpr std::u16string_view kExportingTitle = u"Exporting music ";
 inline constexpr std::u16string_view kExportedTitle = u"Successfully exported ";
@@ -81,29 +81,30 @@ struct JobTargets {
 
 // Copies one track to its target unless an earlier copy is there, and records the copy. The first
 // time the job writes into a folder, temporary files that killed copies left there are removed.
-TrackResult CopyOneTrack(const Track& track, const std::u16string& outputFolder,
+TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outputFolder,
                          ExportContext& context, CopiedFiles& copiedFiles, JobTargets& job);
 
 // Copies the tracks in order with progress before each, stopping between two files on request.
 // The closing line counts the tracks whose copies are there. Gives how many tracks were handled,
 // the stopped one included.
-std::uint32_t CopyAll(const std::vector<Track>& tracks, const std::u16string& outputFolder,
+std::uint32_t CopyAll(const std::vector<library::Track>& tracks, const std::u16string& outputFolder,
                       ExportContext& context, ExportReport& report);
 
 // Shows the panel, copies, hands the copies to the media library when asked to, and ends in the
 // Finished state, whatever was thrown on the way.
-void ExportTracks(const std::vector<Track>& tracks, const std::u16string& outputFolder,
-                  const std::vector<Playlist>& playlists, ExportContext& context,
+void ExportTracks(const std::vector<library::Track>& tracks, const std::u16string& outputFolder,
+                  const std::vector<library::Playlist>& playlists, ExportContext& context,
                   ExportReport& report);
 
 // The whole job on the calling thread: a new job starts with the stop request cleared; the
 // form is disabled, the ticked tracks and the folder are read and checked, then exported.
 // `library` is the loaded device, or null when none is loaded. `report` is filled as the job
 // goes, so that the media library's side can look up what was copied while it works.
-void RunExport(const TrackLibrary* library, ExportContext& context, ExportReport& report);
+void RunExport(const library::TrackLibrary* library, ExportContext& context, ExportReport& report);
 
 // RunExport on a thread of its own. The window detaches the thread; the command line joins it.
 // The library and the report must outlive the thread.
-std::thread StartExport(const TrackLibrary* library, ExportContext context, ExportReport& report);
+std::thread StartExport(const library::TrackLibrary* library, ExportContext context,
+                        ExportReport& report);
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "export/settings.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 void ShowSyncProgress(ExportDisplay& display, std::u16string_view title, std::size_t step,
@@ -54,9 +54,9 @@ void AddToLibrary(platform::MediaApplication& application, CopiedFiles& copiedFi
 }
 
 void RebuildPlaylists(platform::MediaApplication& application, const CopiedFiles& copiedFiles,
-                      const std::vector<Playlist>& playlists, ExportDisplay& display) {
+                      const std::vector<library::Playlist>& playlists, ExportDisplay& display) {
   std::size_t step = 0;
-  for (const Playlist& playlist : playlists) {
+  for (const library::Playlist& playlist : playlists) {
     ShowSyncProgress(display, kRebuildingTitle, ++step, playlists.size());
     const std::unique_ptr<platform::MediaUserPlaylist> target =
         FindOrCreateUserPlaylist(&application, playlist.name);
@@ -77,14 +77,14 @@ std::unique_ptr<platform::MediaUserPlaylist> MatchingUserPlaylist(
     std::unique_ptr<platform::MediaUserPlaylist> user = item->AsUserPlaylist();
     if (!user || user->Smart() != platform::kAutomationFalse) continue;
     const std::optional<std::u16string> itemName = user->Name();
-    if (itemName && EqualsIgnoringAsciiCase(*itemName, name)) return user;
+    if (itemName && base::EqualsIgnoringAsciiCase(*itemName, name)) return user;
   }
   return nullptr;
 }
 
 }  // namespace
 
-void SyncToItunes(CopiedFiles& copiedFiles, const std::vector<Playlist>& playlists,
+void SyncToItunes(CopiedFiles& copiedFiles, const std::vector<library::Playlist>& playlists,
                   ExportDisplay& display, const LibrarySyncContext& context) {
   try {
     ShowSyncProgress(display, kSyncingTitle, 1, copiedFiles.size());
@@ -120,14 +120,14 @@ void LaunchItunes(const LibraryLauncher& launcher) {
       launcher.shell.SpecialFolderPath(platform::SpecialFolder::kProgramFiles);
   if (!programFiles) return;
   std::u16string candidate = *programFiles + std::u16string(kLibraryExecutable);
-  if (!launcher.files.FileExists(PathFromText(candidate))) {
+  if (!launcher.files.FileExists(base::PathFromText(candidate))) {
     // Read access only: nothing is written there, and a user without administrator rights
     // could not open the machine's key for writing.
     candidate = ReadRegistryString(launcher.settings, platform::RegistryRoot::kLocalMachine,
                                    kLibraryAppPathsKey, u"", candidate, /*readOnly=*/true);
   }
-  if (launcher.files.FileExists(PathFromText(candidate)))
+  if (launcher.files.FileExists(base::PathFromText(candidate)))
     launcher.shell.Run(u"\"" + candidate + u"\"");
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

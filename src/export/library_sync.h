@@ -16,7 +16,7 @@
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 
 // Track id to the full path of its copy, in ascending id: what an export made.
 using CopiedFiles = std::map<std::uint32_t, std::u16string>;
@@ -56,7 +56,7 @@ struct LibrarySyncContext {
 // Adds every copied file to the desktop library, taking the location the library reports for
 // it, then extends (or creates) one user playlist per device playlist with its copied tracks.
 // Nothing is ever removed from the library. Exceptions end the stage and are dropped.
-void SyncToItunes(CopiedFiles& copiedFiles, const std::vector<Playlist>& playlists,
+void SyncToItunes(CopiedFiles& copiedFiles, const std::vector<library::Playlist>& playlists,
                   ExportDisplay& display, const LibrarySyncContext& context);
 
 // The first user playlist that is not smart and whose name equals `name` in any ASCII letter
@@ -68,4 +68,4 @@ std::unique_ptr<platform::MediaUserPlaylist> FindOrCreateUserPlaylist(
 // App Paths entry; does not wait for it.
 void LaunchItunes(const LibraryLauncher& launcher);
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

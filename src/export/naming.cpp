@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "platform/file_names.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -36,19 +36,19 @@ std::u16string SanitizeName(std::u16string text) {
 std::u16string BaseNameFor(std::u16string_view title, std::u16string_view extension) {
   std::u16string_view base = title;
   if (!extension.empty() && title.size() > extension.size() &&
-      EqualsIgnoringAsciiCase(title.substr(title.size() - extension.size()), extension)) {
+      base::EqualsIgnoringAsciiCase(title.substr(title.size() - extension.size()), extension)) {
     base.remove_suffix(extension.size());
   }
   return SanitizeName(std::u16string(base));
 }
 
-std::u16string ArtistFolderName(const Track& track) {
+std::u16string ArtistFolderName(const library::Track& track) {
   return platform::FinishName(
       SanitizeName(track.artist.empty() ? std::u16string(kUnknownArtist) : track.artist),
       kUnknownName);
 }
 
-std::u16string AlbumFolderName(const Track& track) {
+std::u16string AlbumFolderName(const library::Track& track) {
   return platform::FinishName(
       SanitizeName(track.album.empty() ? std::u16string(kUnknownAlbum) : track.album),
       kUnknownName);
@@ -56,7 +56,7 @@ std::u16string AlbumFolderName(const Track& track) {
 
 std::u16string ExtensionOf(std::u16string_view path) {
   std::size_t componentStart = path.size();
-  while (componentStart > 0 && !IsPathSeparator(path[componentStart - 1])) --componentStart;
+  while (componentStart > 0 && !base::IsPathSeparator(path[componentStart - 1])) --componentStart;
   const std::size_t dot = path.rfind(u'.');
   if (dot == std::u16string_view::npos || dot < componentStart) return {};
   return std::u16string(path.substr(dot));
@@ -76,7 +76,7 @@ std::u16string CleanExtension(std::u16string_view extension) {
 std::u16string FileNameFor(std::u16string_view base, std::optional<std::uint64_t> number,
                            std::u16string_view extension) {
   std::u16string name(base);
-  if (number) name += u"[" + FormatDecimal(*number) + u"]";
+  if (number) name += u"[" + base::FormatDecimal(*number) + u"]";
   name += extension;
   return platform::FinishName(std::move(name), kUnknownName);
 }
@@ -84,7 +84,7 @@ std::u16string FileNameFor(std::u16string_view base, std::optional<std::uint64_t
 std::u16string ClaimedTargets::Key(std::u16string_view target) {
   std::u16string key(target);
   if (platform::kNamesIgnoreCase) {
-    for (char16_t& unit : key) unit = AsciiUpper(unit);
+    for (char16_t& unit : key) unit = base::AsciiUpper(unit);
   }
   return key;
 }
@@ -98,21 +98,22 @@ void ClaimedTargets::Claim(std::u16string_view target, std::uint32_t trackId) {
   owners_.emplace(Key(target), trackId);
 }
 
-std::u16string TargetPathFor(const Track& track, std::u16string_view extension,
+std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
                              std::u16string_view outputFolder, bool organized,
                              platform::Files& files, bool& alreadyPresent,
                              const ClaimedTargets* claimed, std::uint64_t deviceFileSize) {
   const std::u16string base = BaseNameFor(track.title, extension);
   // The separator is added whatever the folder ends with; a doubled one means the same folder.
-  std::u16string folder = std::u16string(outputFolder) + kPathSeparator;
+  std::u16string folder = std::u16string(outputFolder) + base::kPathSeparator;
   if (organized)
-    folder += ArtistFolderName(track) + kPathSeparator + AlbumFolderName(track) + kPathSeparator;
-  files.CreateFolderPath(PathFromText(folder));
+    folder += ArtistFolderName(track) + base::kPathSeparator + AlbumFolderName(track) +
+              base::kPathSeparator;
+  files.CreateFolderPath(base::PathFromText(folder));
 
   const std::uint64_t size = track.fileSize != 0 ? track.fileSize : deviceFileSize;
   std::u16string target = folder + FileNameFor(base, std::nullopt, extension);
   for (std::uint64_t n = 0;; ++n) {
-    const std::filesystem::path candidate = PathFromText(target);
+    const std::filesystem::path candidate = base::PathFromText(target);
     const bool another = claimed != nullptr && claimed->TakenByAnother(target, track.trackId);
     if (!another && !files.FileExists(candidate)) break;
     if (!another && size != 0 && files.FileSizeOf(candidate) == size) {
@@ -124,4 +125,4 @@ std::u16string TargetPathFor(const Track& track, std::u16string_view extension,
   return target;
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

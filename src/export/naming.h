@@ -10,7 +10,7 @@
 #include "library/track.h"
 #include "platform/files.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 
 inline constexpr std::u16string_view kUnknownName = u"Unknown";
 inline constexpr std::u16string_view kUnknownArtist = u"Unknown Artist";
@@ -37,8 +37,8 @@ std::u16string BaseNameFor(std::u16string_view title, std::u16string_view extens
 // The artist or album folder: the text, else "Unknown Artist" / "Unknown Album", cleaned, then
 // finished as a whole name (only dots: "Unknown"; trailing dots and spaces: "_"; no leading dot
 // where that hides the folder).
-std::u16string ArtistFolderName(const Track& track);
-std::u16string AlbumFolderName(const Track& track);
+std::u16string ArtistFolderName(const library::Track& track);
+std::u16string AlbumFolderName(const library::Track& track);
 
 // The last path component's part from its last dot, dot included; empty when it has none.
 std::u16string ExtensionOf(std::u16string_view path);
@@ -71,10 +71,10 @@ class ClaimedTargets {
 // job has not given to another track (`claimed`). Then `alreadyPresent` is set. The size is the
 // database's; when that says 0, `deviceFileSize` (the real size of the device's file; 0 when
 // unknown, which matches nothing). Creates the target's folder.
-std::u16string TargetPathFor(const Track& track, std::u16string_view extension,
+std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
                              std::u16string_view outputFolder, bool organized,
                              platform::Files& files, bool& alreadyPresent,
                              const ClaimedTargets* claimed = nullptr,
                              std::uint64_t deviceFileSize = 0);
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace kestrune::exporting {
 
 // The progress bar's width when full.
 inline constexpr double kProgressBarWidth = 365.0;
@@ -23,4 +23,4 @@ struct ProgressView {
 ProgressView MakeProgress(std::u16string_view title, std::uint32_t done, std::uint32_t total,
                           std::u16string_view item);
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -5,7 +5,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 bool IsAsciiLetter(char16_t unit) {
@@ -81,15 +81,15 @@ std::u16string DefaultOutputFolder(const platform::Shell& shell) {
   const std::u16string program = shell.ProgramPath();
   std::u16string fallback;
   if (program.size() >= 2 && program[1] == u':' && IsAsciiLetter(program[0])) {
-    fallback = std::u16string(1, AsciiUpper(program[0])) + u":\\VizUveVuzod";
+    fallback = std::u16string(1, base::AsciiUpper(program[0])) + u":\\VizUveVuzod";
   } else {
     fallback = shell.SpecialFolderPath(platform::SpecialFolder::kProfile).value_or(u"") +
-               kPathSeparator + u"VizUveVuzod";
+               base::kPathSeparator + u"VizUveVuzod";
   }
   const std::optional<std::u16string> music =
       shell.SpecialFolderPath(platform::SpecialFolder::kMusic);
   if (!music) return fallback;
-  return *music + kPathSeparator + u"iTunes" + kPathSeparator + u"iTunes Music";
+  return *music + base::kPathSeparator + u"iTunes" + base::kPathSeparator + u"iTunes Music";
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -6,7 +6,7 @@
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 
 inline constexpr std::u16string_view kSettingsKey = u"Software\\Kestrune";
 inline constexpr std::u16string_view kAddToItunesValue = u"AddToItunes";
@@ -53,4 +53,4 @@ void SaveExportOptions(platform::SettingsStore& store, const ExportOptions& opti
 // systems without drive letters, in the user's home folder). Nothing is created.
 std::u16string DefaultOutputFolder(const platform::Shell& shell);
 
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -33,7 +33,7 @@ FileChunkReader::FileChunkReader(std::FILE* stream, RecordArena& arena)
   // Mapped where it can be, whole; otherwise read into memory that is only address space until
   // it is read, so that pages are touched as the image fills.
   const auto mappedSize = static_cast<std::size_t>(fileSize_);
-  if (const unsigned char* mapped = MapFile(stream_, mappedSize)) {
+  if (const unsigned char* mapped = base::MapFile(stream_, mappedSize)) {
     arena_.AdoptMapping(mapped, mappedSize);
     image_ = mapped + imageStart_;
     filled_ = static_cast<std::size_t>(fileSize_ - imageStart_);
@@ -73,20 +73,20 @@ std::optional<RecordBytes> FileChunkReader::ReadChunk(ChunkContext context) {
     return std::nullopt;
   }
   const unsigned char* const head = image_ + (start - imageStart_);
-  const std::uint32_t tag = LoadU32Le(head);
-  const std::uint32_t headerLength = LoadU32Le(head + kHeaderLengthOffset);
+  const std::uint32_t tag = base::LoadU32Le(head);
+  const std::uint32_t headerLength = base::LoadU32Le(head + kHeaderLengthOffset);
   std::uint64_t length = headerLength;
   std::uint64_t kept = headerLength;
   if (tag == kTagMhod) {
     // A string record is kept whole: its total length decides its extent.
     if (peeked < static_cast<long>(kSizeWordOffset + 4)) return std::nullopt;
-    length = LoadU32Le(head + kSizeWordOffset);
+    length = base::LoadU32Le(head + kSizeWordOffset);
     if (length < headerLength) return std::nullopt;
     kept = length;
     // A photo name record's body is its child, read next as a record of its own: keeping it
     // here as well would keep the rest of the file once per such record when they claim it.
     if (context == ChunkContext::kPhoto && length >= kPhotoNameTypeEnd) {
-      const std::uint16_t type = LoadU16Le(head + kMhodTypeOffset);
+      const std::uint16_t type = base::LoadU16Le(head + kMhodTypeOffset);
       if (type == 2 || type == 5) kept = std::max<std::uint64_t>(headerLength, kPhotoNameTypeEnd);
     }
   }

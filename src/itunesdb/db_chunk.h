@@ -19,18 +19,20 @@ struct DbChunk {
   RecordBytes rawRecord;
   std::span<DbChunk> children;
 
-  std::uint32_t Tag() const { return LoadU32Le(rawRecord.data()); }
-  std::uint32_t HeaderLength() const { return LoadU32Le(rawRecord.data() + kHeaderLengthOffset); }
+  std::uint32_t Tag() const { return base::LoadU32Le(rawRecord.data()); }
+  std::uint32_t HeaderLength() const {
+    return base::LoadU32Le(rawRecord.data() + kHeaderLengthOffset);
+  }
 
   // Field reads stay inside the record: a field beyond its end means the record is too short
   // for what the database claims it is, and the whole database is refused.
   std::uint32_t U32At(std::size_t offset) const {
     RequireField(offset, 4);
-    return LoadU32Le(rawRecord.data() + offset);
+    return base::LoadU32Le(rawRecord.data() + offset);
   }
   std::uint16_t U16At(std::size_t offset) const {
     RequireField(offset, 2);
-    return LoadU16Le(rawRecord.data() + offset);
+    return base::LoadU16Le(rawRecord.data() + offset);
   }
   std::uint8_t U8At(std::size_t offset) const {
     RequireField(offset, 1);

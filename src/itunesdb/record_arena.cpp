@@ -23,13 +23,13 @@ void RecordArena::FreeBlocksFrom(std::size_t first) noexcept {
   for (std::size_t i = first; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
     if (block.kind == Kind::kMapping) {
-      UnmapFile(reinterpret_cast<const unsigned char*>(block.memory), block.size);
+      base::UnmapFile(reinterpret_cast<const unsigned char*>(block.memory), block.size);
       continue;
     }
     // The heap takes its memory back readable.
     Unpoison(block.memory, block.size);
     if (block.kind == Kind::kHugePages) {
-      FreeHugePages(block.memory);
+      base::FreeHugePages(block.memory);
     } else {
       ::operator delete(block.memory);
     }
@@ -51,7 +51,7 @@ void RecordArena::AdoptMapping(const unsigned char* memory, std::size_t bytes) {
   try {
     blocks_.reserve(blocks_.size() + 1);
   } catch (...) {
-    UnmapFile(memory, bytes);
+    base::UnmapFile(memory, bytes);
     throw;
   }
   // Never written through: the arena only unmaps it.
@@ -68,10 +68,11 @@ void* RecordArena::AllocateFromNewBlock(std::size_t bytes, bool own) {
   std::size_t blockSize = own ? bytes : std::max(bytes, grown);
   // Blocks of the largest size, and larger ones of their own (a file's image), are huge pages.
   const bool hugePages = blockSize >= kLargestBlock;
-  if (hugePages) blockSize = (blockSize + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+  if (hugePages)
+    blockSize = (blockSize + base::kHugePageSize - 1) / base::kHugePageSize * base::kHugePageSize;
   blocks_.reserve(blocks_.size() + 1);
-  auto* start =
-      static_cast<std::byte*>(hugePages ? AllocateHugePages(blockSize) : ::operator new(blockSize));
+  auto* start = static_cast<std::byte*>(hugePages ? base::AllocateHugePages(blockSize)
+                                                  : ::operator new(blockSize));
   blocks_.push_back(Block{start, blockSize, hugePages ? Kind::kHugePages : Kind::kHeap});
   held_ += blockSize;
 #ifdef KESTRUNE_ARENA_POISONING

@@ -7,14 +7,14 @@
 #include "base/paths.h"
 #include "base/text.h"
 
-namespace kestrune {
+namespace kestrune::library {
 namespace {
 
 std::vector<std::u16string_view> ComponentsOf(std::u16string_view path) {
   std::vector<std::u16string_view> components;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsPathSeparator(path[i])) {
+    if (i == path.size() || base::IsPathSeparator(path[i])) {
       if (i > start) components.push_back(path.substr(start, i - start));
       start = i + 1;
     }
@@ -39,7 +39,8 @@ std::optional<std::filesystem::path> MatchIgnoringCase(const std::filesystem::pa
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    if (EqualsIgnoringAsciiCase(TextFromPath(it->path().filename()), name)) return it->path();
+    if (base::EqualsIgnoringAsciiCase(base::TextFromPath(it->path().filename()), name))
+      return it->path();
   }
   return std::nullopt;
 }
@@ -49,7 +50,7 @@ std::optional<std::filesystem::path> MatchIgnoringCase(const std::filesystem::pa
 bool StaysInsideDrive(std::u16string_view path, std::size_t rootLength) {
   if (rootLength > path.size()) return false;
   const std::u16string_view below = path.substr(rootLength);
-  if (below.empty() || !IsPathSeparator(below.front())) return false;
+  if (below.empty() || !base::IsPathSeparator(below.front())) return false;
   for (std::u16string_view component : ComponentsOf(below)) {
     if (ClimbsOut(component)) return false;
   }
@@ -60,14 +61,14 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
                                                     std::size_t rootLength) {
   if (!StaysInsideDrive(path, rootLength)) return std::nullopt;
   std::error_code error;
-  std::filesystem::path exact = PathFromText(path);
+  std::filesystem::path exact = base::PathFromText(path);
   if (std::filesystem::exists(exact, error)) return exact;
 
-  std::filesystem::path found = PathFromText(path.substr(0, rootLength));
+  std::filesystem::path found = base::PathFromText(path.substr(0, rootLength));
   if (!std::filesystem::is_directory(found, error)) return std::nullopt;
   for (std::u16string_view component : ComponentsOf(path.substr(rootLength))) {
     if (component == u".") continue;
-    std::filesystem::path next = found / PathFromText(component);
+    std::filesystem::path next = found / base::PathFromText(component);
     if (std::filesystem::exists(next, error)) {
       found = std::move(next);
       continue;
@@ -84,8 +85,8 @@ std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::pa
                                                        std::string& problem) {
   std::error_code error;
   // The drive's root is resolved too: a device folder may itself be reached through a link.
-  const std::filesystem::path drive =
-      std::filesystem::canonical(PathFromText(std::u16string(root) + kPathSeparator), error);
+  const std::filesystem::path drive = std::filesystem::canonical(
+      base::PathFromText(std::u16string(root) + base::kPathSeparator), error);
   const std::filesystem::path resolved =
       error ? std::filesystem::path() : std::filesystem::canonical(file, error);
   if (error) {
@@ -115,4 +116,4 @@ std::optional<std::filesystem::path> LocateTrackFile(const Track& track) {
       *found, std::u16string_view(track.devicePath).substr(0, track.rootLength), problem);
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -8,7 +8,7 @@
 
 #include "library/track.h"
 
-namespace kestrune {
+namespace kestrune::library {
 
 // True when the part of `path` after its first `rootLength` units starts with a separator and
 // has no component that climbs out (".." and, since Windows trims trailing dots and spaces from
@@ -33,4 +33,4 @@ std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::pa
 // counts as missing.
 std::optional<std::filesystem::path> LocateTrackFile(const Track& track);
 
-}  // namespace kestrune
+}  // namespace kestrune::library

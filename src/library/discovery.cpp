@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "base/utf.h"
 
-namespace kestrune {
+namespace kestrune::library {
 
 void ListRemovableDrives(const platform::Drives& drives, std::vector<std::u16string>& list) {
   const std::u16string buffer = drives.LogicalDriveStrings();
@@ -18,7 +18,7 @@ void ListRemovableDrives(const platform::Drives& drives, std::vector<std::u16str
     if (drive.empty()) continue;
     drive.pop_back();  // the root's separator
     // Only drive letters take upper case; a mount point's letters are part of its name.
-    if (drive.size() == 2 && drive[1] == u':') drive = AsciiUpper(drive);
+    if (drive.size() == 2 && drive[1] == u':') drive = base::AsciiUpper(drive);
     if (drives.DriveType(drive) == platform::kDriveRemovable && drive != u"A:" && drive != u"B:") {
       list.push_back(drive);
     }
@@ -41,15 +41,15 @@ std::optional<TrackLibrary> FindDevice(const platform::Drives& drives,
       if (library.LoadDatabase(&passedOver)) return library;
       if (passedOver.empty()) continue;
       if (!outcome.reason.empty()) outcome.reason += "; ";
-      outcome.reason += EncodeUtf8(drive) + ": " + passedOver;
+      outcome.reason += base::EncodeUtf8(drive) + ": " + passedOver;
     }
   } catch (const std::exception& error) {
-    outcome = {true, EncodeUtf8(current) + ": " + error.what()};
+    outcome = {true, base::EncodeUtf8(current) + ": " + error.what()};
   } catch (...) {
-    outcome = {true, EncodeUtf8(current) + ": an unexpected error ended the search"};
+    outcome = {true, base::EncodeUtf8(current) + ": an unexpected error ended the search"};
   }
   if (failure != nullptr) *failure = std::move(outcome);
   return std::nullopt;
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -7,7 +7,7 @@
 #include "library/track_library.h"
 #include "platform/drives.h"
 
-namespace kestrune {
+namespace kestrune::library {
 
 // Appends the drives that may hold a device, in the platform's order: removable drives other
 // than A: and B:, as drive strings without a trailing separator, drive letters upper-cased.
@@ -27,4 +27,4 @@ struct DeviceSearchFailure {
 std::optional<TrackLibrary> FindDevice(const platform::Drives& drives,
                                        DeviceSearchFailure* failure = nullptr);
 
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kestrune {
+namespace kestrune::library {
 
 MhodTexts& MhodTexts::operator=(const MhodTexts& other) {
   if (this == &other) return *this;
@@ -33,4 +33,4 @@ void MhodTexts::Assign(const std::array<std::u16string_view, kCount>& texts) {
   ends_ = ends;
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::library

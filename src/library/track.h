@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrune {
+namespace kestrune::library {
 
 // A table of 15 texts, entry 0 always empty, kept in one piece: a track has five or six string
 // records, and a string of its own for each (most of the 15 empty) made the track three times
@@ -72,4 +72,4 @@ inline constexpr std::size_t kAlbumMhod = 3;
 inline constexpr std::size_t kArtistMhod = 4;
 inline constexpr std::size_t kGenreMhod = 5;
 
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -14,7 +14,7 @@
 #include "itunesdb/parse_chunk.h"
 #include "library/device_files.h"
 
-namespace kestrune {
+namespace kestrune::library {
 
 using itunesdb::DbChunk;
 using itunesdb::MalformedDatabase;
@@ -38,9 +38,9 @@ void DecodeStringInto(const DbChunk& mhod, std::u16string& text) {
   }
   const unsigned char* bytes = record.data() + itunesdb::kMhodStringOffset;
   if (mhod.U32At(itunesdb::kMhodStringEncodingOffset) == itunesdb::kMhodEncodingUtf8) {
-    DecodeUtf8Into(std::string_view(reinterpret_cast<const char*>(bytes), byteLength), text);
+    base::DecodeUtf8Into(std::string_view(reinterpret_cast<const char*>(bytes), byteLength), text);
   } else {
-    DecodeUtf16LeInto(bytes, byteLength, text);
+    base::DecodeUtf16LeInto(bytes, byteLength, text);
   }
 }
 
@@ -120,7 +120,7 @@ bool ReadMhodText(const DbChunk& node, std::uint32_t type, std::u16string& text)
 
 std::u16string FormatLength(std::uint32_t milliseconds) {
   const std::uint32_t seconds = (milliseconds / 1000) % 60;
-  std::u16string text = FormatDecimal(milliseconds / 60000);
+  std::u16string text = base::FormatDecimal(milliseconds / 60000);
   text += u':';
   text += static_cast<char16_t>(u'0' + seconds / 10);
   text += static_cast<char16_t>(u'0' + seconds % 10);
@@ -132,7 +132,7 @@ TrackLibrary::TrackLibrary(std::u16string rootPath) : rootPath_(std::move(rootPa
 bool TrackLibrary::LoadDatabase(std::string* passedOver) {
   std::u16string databasePath = rootPath_ + std::u16string(kDatabaseLocation);
   for (char16_t& unit : databasePath) {
-    if (unit == u'/') unit = kPathSeparator;
+    if (unit == u'/') unit = base::kPathSeparator;
   }
   const auto found = FindBelowDrive(databasePath, rootPath_.size());
   if (!found) return false;
@@ -140,10 +140,10 @@ bool TrackLibrary::LoadDatabase(std::string* passedOver) {
   // Only a regular file is read: a FIFO or a device would never end, a link out of the drive
   // is another computer's file.
   const auto file = ResolveDeviceFile(*found, rootPath_, problem);
-  FileHandle stream;
+  base::FileHandle stream;
   if (file) {
     errno = 0;
-    stream = OpenForReading(*file);
+    stream = base::OpenForReading(*file);
     if (!stream) problem = "cannot be opened: " + std::generic_category().message(errno);
   }
   if (stream && ReadDatabase(stream.get())) return true;
@@ -157,7 +157,7 @@ bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   // file too short to hold it is a database cut short.
   unsigned char tag[4];
   const std::size_t got = std::fread(tag, 1, sizeof tag, stream);
-  if (got == sizeof tag && LoadU32Le(tag) != itunesdb::kTagMhbd) return false;
+  if (got == sizeof tag && base::LoadU32Le(tag) != itunesdb::kTagMhbd) return false;
   if (got == 0) throw MalformedDatabase("the database is empty");
   if (got < sizeof tag || std::fseek(stream, -static_cast<long>(got), SEEK_CUR) != 0) {
     throw MalformedDatabase("the database ends inside its first record");
@@ -220,10 +220,10 @@ void TrackLibrary::LoadTracks(const DbChunk& trackList, std::vector<std::uint32_
     track.devicePath.reserve(rootPath_.size() + 1 + location.size());
     track.devicePath = rootPath_;
     // Some writers leave out the leading separator; the location is below the drive all the same.
-    if (!location.empty() && location.front() != u':') track.devicePath += kPathSeparator;
+    if (!location.empty() && location.front() != u':') track.devicePath += base::kPathSeparator;
     track.devicePath += location;
     std::replace(track.devicePath.begin() + static_cast<std::ptrdiff_t>(rootPath_.size()),
-                 track.devicePath.end(), u':', kPathSeparator);
+                 track.devicePath.end(), u':', base::kPathSeparator);
     track.rootLength = static_cast<std::uint32_t>(rootPath_.size());
 
     track.title = texts[kTitleMhod];
@@ -257,4 +257,4 @@ void TrackLibrary::LoadPlaylists(const DbChunk& playlistList, const KnownIds& kn
   }
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::library

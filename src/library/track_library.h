@@ -10,7 +10,7 @@
 #include "itunesdb/db_chunk.h"
 #include "library/track.h"
 
-namespace kestrune {
+namespace kestrune::library {
 
 // The ids of the loaded tracks, for the playlists' lookups.
 class KnownIds;
@@ -57,4 +57,4 @@ bool ReadMhodText(const itunesdb::DbChunk& node, std::uint32_t type, std::u16str
 // Minutes (uncapped), ':' and two-digit seconds: 65000 gives "1:05".
 std::u16string FormatLength(std::uint32_t milliseconds);
 
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -12,7 +12,7 @@ bool IsOnlyDots(std::u16string_view name) {
 }
 
 bool IsNumberedDevice(std::u16string_view stem, std::u16string_view prefix) {
-  if (stem.size() != 4 || !EqualsIgnoringAsciiCase(stem.substr(0, 3), prefix)) return false;
+  if (stem.size() != 4 || !base::EqualsIgnoringAsciiCase(stem.substr(0, 3), prefix)) return false;
   const char16_t digit = stem[3];
   // Windows counts the superscript digits as device numbers too.
   return (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
@@ -33,7 +33,7 @@ bool IsReservedDeviceName(std::u16string_view name) {
   // "CON .txt" opens the console too: the spaces before the dot do not count.
   while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
   for (std::u16string_view device : {u"CON", u"PRN", u"AUX", u"NUL"}) {
-    if (EqualsIgnoringAsciiCase(stem, device)) return true;
+    if (base::EqualsIgnoringAsciiCase(stem, device)) return true;
   }
   return IsNumberedDevice(stem, u"COM") || IsNumberedDevice(stem, u"LPT");
 }

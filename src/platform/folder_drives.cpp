@@ -12,9 +12,10 @@ void FolderDrives::Add(std::u16string root, unsigned type) {
 }
 
 void FolderDrives::AddFolder(const std::filesystem::path& folder, unsigned type) {
-  std::u16string root = TextFromPath(folder);
+  std::u16string root = base::TextFromPath(folder);
   // "dev/" and "dev" are one folder; the drive list adds its own separator.
-  while (root.size() > 1 && (root.back() == u'/' || root.back() == kPathSeparator)) root.pop_back();
+  while (root.size() > 1 && (root.back() == u'/' || root.back() == base::kPathSeparator))
+    root.pop_back();
   Add(std::move(root), type);
 }
 
@@ -22,7 +23,7 @@ std::u16string FolderDrives::LogicalDriveStrings() const {
   std::u16string list;
   for (const Entry& entry : entries_) {
     list += entry.root;
-    list += kPathSeparator;
+    list += base::kPathSeparator;
     list += u'\0';
   }
   list += u'\0';
@@ -34,7 +35,7 @@ unsigned FolderDrives::DriveType(std::u16string_view drive) const {
     if (entry.root == drive) return entry.type;
     // Drive letters are compared without regard to case, as the system compares them.
     const bool driveLetter = drive.size() == 2 && drive[1] == u':';
-    if (driveLetter && EqualsIgnoringAsciiCase(entry.root, drive)) return entry.type;
+    if (driveLetter && base::EqualsIgnoringAsciiCase(entry.root, drive)) return entry.type;
   }
   return kDriveNoRootDir;
 }

@@ -17,7 +17,7 @@ constexpr std::u16string_view kExtension = u".m3u8";
 constexpr std::string_view kNameTag = "#PLAYLIST:";
 
 bool IsPlaylistFile(const std::filesystem::path& path) {
-  return EqualsIgnoringAsciiCase(TextFromPath(path.extension()), kExtension);
+  return base::EqualsIgnoringAsciiCase(base::TextFromPath(path.extension()), kExtension);
 }
 
 // Playlist files are text: line breaks and lone surrogate units would break their lines or their
@@ -36,7 +36,7 @@ std::string LineText(std::u16string_view text) {
       clean[i] = u'\uFFFD';
     }
   }
-  return EncodeUtf8(clean);
+  return base::EncodeUtf8(clean);
 }
 
 // The cause of the stream failure just seen, as far as the system told it.
@@ -45,7 +45,9 @@ std::string LastCause() {
   return error == 0 ? "the write failed" : std::generic_category().message(error);
 }
 
-std::string Shown(const std::filesystem::path& path) { return EncodeUtf8(TextFromPath(path)); }
+std::string Shown(const std::filesystem::path& path) {
+  return base::EncodeUtf8(base::TextFromPath(path));
+}
 
 std::vector<std::filesystem::path> ListPlaylistFiles(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
@@ -98,7 +100,7 @@ class FolderLibraryPlaylist : public MediaLibraryPlaylist {
   explicit FolderLibraryPlaylist(std::vector<std::u16string>& files) : files_(files) {}
   std::unique_ptr<MediaOperationStatus> AddFile(std::u16string_view path) override {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(PathFromText(path), error)) return nullptr;
+    if (!std::filesystem::is_regular_file(base::PathFromText(path), error)) return nullptr;
     if (std::find(files_.begin(), files_.end(), path) == files_.end()) files_.emplace_back(path);
     return std::make_unique<DoneOperation>(std::u16string(path));
   }
@@ -124,9 +126,9 @@ class FolderUserPlaylist : public MediaUserPlaylist {
            (line.empty() || line.front() == '#' || line.front() == '\xEF')) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.compare(0, kNameTag.size(), kNameTag) == 0)
-        return DecodeUtf8(line.substr(kNameTag.size()));
+        return base::DecodeUtf8(line.substr(kNameTag.size()));
     }
-    return TextFromPath(file_.stem());
+    return base::TextFromPath(file_.stem());
   }
 
   std::unique_ptr<MediaOperationStatus> AddFile(std::u16string_view path) override {
@@ -162,7 +164,7 @@ class FolderUserPlaylist : public MediaUserPlaylist {
   std::string Entry(std::u16string_view path, std::string& pathLine) const {
     std::error_code error;
     const std::filesystem::path target =
-        std::filesystem::absolute(PathFromText(path), error).lexically_normal();
+        std::filesystem::absolute(base::PathFromText(path), error).lexically_normal();
     const std::filesystem::path base =
         std::filesystem::absolute(file_.parent_path(), error).lexically_normal();
     std::filesystem::path written = target.lexically_relative(base);
@@ -175,9 +177,9 @@ class FolderUserPlaylist : public MediaUserPlaylist {
       line += std::to_string((info->lengthMs + 500) / 1000) + ",";
       line += LineText(info->artist.empty() ? info->title : info->artist + u" - " + info->title);
     } else {
-      line += "-1," + LineText(TextFromPath(target.stem()));
+      line += "-1," + LineText(base::TextFromPath(target.stem()));
     }
-    pathLine = EncodeUtf8(TextFromPath(written));
+    pathLine = base::EncodeUtf8(base::TextFromPath(written));
     return line + "\n" + pathLine + "\n";
   }
 
@@ -259,15 +261,15 @@ std::filesystem::path FreePlaylistFile(const std::filesystem::path& folder,
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    taken.push_back(TextFromPath(it->path().filename()));
+    taken.push_back(base::TextFromPath(it->path().filename()));
   }
   std::u16string candidate = base + std::u16string(kExtension);
   for (std::uint32_t n = 0;; ++n) {
     const bool used = std::any_of(taken.begin(), taken.end(), [&](const std::u16string& t) {
-      return EqualsIgnoringAsciiCase(t, candidate);
+      return base::EqualsIgnoringAsciiCase(t, candidate);
     });
-    if (!used) return folder / PathFromText(candidate);
-    candidate = base + u"[" + FormatDecimal(n) + u"]" + std::u16string(kExtension);
+    if (!used) return folder / base::PathFromText(candidate);
+    candidate = base + u"[" + base::FormatDecimal(n) + u"]" + std::u16string(kExtension);
   }
 }
 

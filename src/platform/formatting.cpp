@@ -38,18 +38,18 @@ constexpr std::size_t kFirstScaledClass = 9;
 
 // `scaled` is the shown number times 10^decimals.
 std::u16string FixedPoint(std::uint64_t scaled, int decimals) {
-  if (decimals == 0) return FormatDecimal(scaled);
+  if (decimals == 0) return base::FormatDecimal(scaled);
   const std::uint64_t unit = decimals == 2 ? 100 : 10;
-  std::u16string fraction = FormatDecimal(scaled % unit);
+  std::u16string fraction = base::FormatDecimal(scaled % unit);
   while (fraction.size() < static_cast<std::size_t>(decimals)) fraction.insert(0, 1, u'0');
-  return FormatDecimal(scaled / unit) + u"." + fraction;
+  return base::FormatDecimal(scaled / unit) + u"." + fraction;
 }
 
 // Each class writes its number cut to the digits that are still significant: the first
 // digits stay, the rest become zeros. Answers how many significant digits remain.
 int AppendTimeClass(std::u16string& out, std::uint64_t value, std::u16string_view unit,
                     int digits) {
-  std::u16string number = FormatDecimal(value);
+  std::u16string number = base::FormatDecimal(value);
   for (std::size_t i = 0; i < number.size(); ++i) {
     if (--digits == 0) {
       for (std::size_t j = i + 1; j < number.size(); ++j) number[j] = u'0';
@@ -65,7 +65,7 @@ int AppendTimeClass(std::u16string& out, std::uint64_t value, std::u16string_vie
 }  // namespace
 
 std::u16string OwnByteSizeText(std::uint64_t bytes) {
-  if (bytes < kKilo) return FormatDecimal(bytes) + u" bytes";
+  if (bytes < kKilo) return base::FormatDecimal(bytes) + u" bytes";
   std::size_t i = 0;
   while (i + 1 < std::size(kByteClasses) && bytes >= kByteClasses[i].limit) ++i;
   const ByteClass& shown = kByteClasses[i];

@@ -7,7 +7,7 @@ namespace {
 
 void AppendEncoded(const std::u16string& text, std::string& out) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (char byte : EncodeUtf8(text)) {
+  for (char byte : base::EncodeUtf8(text)) {
     const auto c = static_cast<unsigned char>(byte);
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        c == '-' || c == '_' || c == '.' || c == '~';
@@ -40,7 +40,7 @@ std::u16string UrlWithQuery(const HttpRequest& request) {
   if (request.post || request.parameters.empty()) return request.url;
   const std::string query = EncodeForm(request.parameters);
   return request.url + (request.url.find(u'?') == std::u16string::npos ? u'?' : u'&') +
-         DecodeUtf8(query);
+         base::DecodeUtf8(query);
 }
 
 }  // namespace kestrune::platform

@@ -30,8 +30,8 @@ void LibraryView::ClearLibrary() {
   chosenOption_.Reset();
 }
 
-void LibraryView::LoadLibrary(std::map<std::uint32_t, Track> tracks,
-                              std::vector<Playlist> playlists, std::u16string deviceName) {
+void LibraryView::LoadLibrary(std::map<std::uint32_t, library::Track> tracks,
+                              std::vector<library::Playlist> playlists, std::u16string deviceName) {
   shownTracks_.clear();  // they point into the records replaced here
   tracks_ = std::move(tracks);
   playlists_ = std::move(playlists);
@@ -59,12 +59,14 @@ void LibraryView::SortShownTracks() {
   const int column = sortColumn_;
   const bool ascending = sortAscending_;
   std::sort(shownTracks_.begin(), shownTracks_.end(),
-            [&](const Track* a, const Track* b) { return TrackOrder(*a, *b, column, ascending); });
+            [&](const library::Track* a, const library::Track* b) {
+              return TrackOrder(*a, *b, column, ascending);
+            });
 }
 
 void LibraryView::UpdateTotalsLine() {
   if (!libraryLoaded_) return;
-  const std::vector<Track> ticked = CollectTickedTracks();
+  const std::vector<library::Track> ticked = CollectTickedTracks();
   std::u16string line = u"Total: " + totalText_;
   if (!ticked.empty()) line += u" / Selected: " + FormatTrackSummary(ticked);
   SetStatusText(line);
@@ -89,7 +91,7 @@ void LibraryView::ShowPlaylist(int index) {
     shownTracks_.reserve(tracks_.size());
     for (const auto& [id, track] : tracks_) shownTracks_.push_back(&track);
   } else {
-    const Playlist& playlist = playlists_[static_cast<std::size_t>(index)];
+    const library::Playlist& playlist = playlists_[static_cast<std::size_t>(index)];
     shownTracks_.reserve(playlist.trackIds.size());
     for (const auto& [id, same] : playlist.trackIds) {
       const auto found = tracks_.find(id);
@@ -170,8 +172,8 @@ void LibraryView::SetSelectedRowsTicked(bool ticked) {
   UpdateTotalsLine();
 }
 
-std::vector<Track> LibraryView::CollectTickedTracks() const {
-  std::vector<Track> ticked;
+std::vector<library::Track> LibraryView::CollectTickedTracks() const {
+  std::vector<library::Track> ticked;
   const engine::ElementHandle& table = elements_.trackTable;
   const unsigned rows = table.ChildCount();
   for (unsigned i = 0; i < rows; ++i) {
@@ -184,7 +186,7 @@ std::vector<Track> LibraryView::CollectTickedTracks() const {
   return ticked;
 }
 
-const Track* LibraryView::ShownTrack(std::size_t index) const {
+const library::Track* LibraryView::ShownTrack(std::size_t index) const {
   return index < shownTracks_.size() ? shownTracks_[index] : nullptr;
 }
 

@@ -39,8 +39,8 @@ class LibraryView {
   void ClearLibrary();
   // After a successful load: the selector, the summary of all tracks, the whole-device option
   // current and checked, and every track listed.
-  void LoadLibrary(std::map<std::uint32_t, Track> tracks, std::vector<Playlist> playlists,
-                   std::u16string deviceName);
+  void LoadLibrary(std::map<std::uint32_t, library::Track> tracks,
+                   std::vector<library::Playlist> playlists, std::u16string deviceName);
 
   void RenderTrackTable(bool updateTotals);
   void UpdateTotalsLine();
@@ -59,16 +59,16 @@ class LibraryView {
   // The rows the grid marks as selected (checked or current).
   void SetSelectedRowsTicked(bool ticked);
   // Copies of the ticked rows' tracks, in row order.
-  std::vector<Track> CollectTickedTracks() const;
+  std::vector<library::Track> CollectTickedTracks() const;
 
   // The entry the table's row `index` (from 0) shows; none outside the list.
-  const Track* ShownTrack(std::size_t index) const;
+  const library::Track* ShownTrack(std::size_t index) const;
 
-  const std::map<std::uint32_t, Track>& tracks() const { return tracks_; }
-  const std::vector<Playlist>& playlists() const { return playlists_; }
+  const std::map<std::uint32_t, library::Track>& tracks() const { return tracks_; }
+  const std::vector<library::Playlist>& playlists() const { return playlists_; }
   const std::u16string& deviceName() const { return deviceName_; }
   // The tracks the table lists, in row order; they point into tracks().
-  const std::vector<const Track*>& shownTracks() const { return shownTracks_; }
+  const std::vector<const library::Track*>& shownTracks() const { return shownTracks_; }
   const std::u16string& totalText() const { return totalText_; }
   int sortColumn() const { return sortColumn_; }
   bool sortAscending() const { return sortAscending_; }
@@ -82,10 +82,10 @@ class LibraryView {
   void SetRowTickLater(const engine::ElementHandle& row, bool ticked, bool update);
 
   ViewElements elements_;
-  std::map<std::uint32_t, Track> tracks_;
-  std::vector<Playlist> playlists_;
+  std::map<std::uint32_t, library::Track> tracks_;
+  std::vector<library::Playlist> playlists_;
   std::u16string deviceName_;
-  std::vector<const Track*> shownTracks_;
+  std::vector<const library::Track*> shownTracks_;
   std::u16string totalText_;
   int sortColumn_ = 0;
   bool sortAscending_ = true;

@@ -10,7 +10,7 @@ namespace kestrune::view {
 
 namespace {
 
-const std::u16string& TextKey(const Track& track, int sortColumn) {
+const std::u16string& TextKey(const library::Track& track, int sortColumn) {
   switch (sortColumn) {
     case 3:
       return track.artist;
@@ -32,14 +32,14 @@ bool TextBefore(const std::u16string& a, const std::u16string& b) { return a < b
 std::u16string EscapeHtml(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  AppendHtmlEscaped(out, text, true);
+  base::AppendHtmlEscaped(out, text, true);
   return out;
 }
 
 namespace {
 
-const Track& TrackOf(const Track& track) { return track; }
-const Track& TrackOf(const Track* track) { return *track; }
+const library::Track& TrackOf(const library::Track& track) { return track; }
+const library::Track& TrackOf(const library::Track* track) { return *track; }
 
 template <typename Tracks>
 std::u16string RowsHtml(const Tracks& tracks) {
@@ -47,19 +47,19 @@ std::u16string RowsHtml(const Tracks& tracks) {
   html.reserve(tracks.size() * 200);
   std::uint32_t row = 1;
   for (const auto& entry : tracks) {
-    const Track& track = TrackOf(entry);
+    const library::Track& track = TrackOf(entry);
     html += u"<tr><td>";
-    html += FormatDecimal(row);
+    html += base::FormatDecimal(row);
     html += u"</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">";
-    AppendHtmlEscaped(html, track.title, true);
+    base::AppendHtmlEscaped(html, track.title, true);
     html += u"</td><td>";
-    AppendHtmlEscaped(html, track.lengthText, true);
+    base::AppendHtmlEscaped(html, track.lengthText, true);
     html += u"</td><td>";
-    AppendHtmlEscaped(html, track.artist, true);
+    base::AppendHtmlEscaped(html, track.artist, true);
     html += u"</td><td>";
-    AppendHtmlEscaped(html, track.album, true);
+    base::AppendHtmlEscaped(html, track.album, true);
     html += u"</td><td>";
-    AppendHtmlEscaped(html, track.genre, true);
+    base::AppendHtmlEscaped(html, track.genre, true);
     html += u"</td><td/>";
     ++row;
   }
@@ -68,9 +68,11 @@ std::u16string RowsHtml(const Tracks& tracks) {
 
 }  // namespace
 
-std::u16string TrackRowsHtml(const std::vector<const Track*>& tracks) { return RowsHtml(tracks); }
+std::u16string TrackRowsHtml(const std::vector<const library::Track*>& tracks) {
+  return RowsHtml(tracks);
+}
 
-std::u16string TrackRowsHtml(const std::vector<Track>& tracks) { return RowsHtml(tracks); }
+std::u16string TrackRowsHtml(const std::vector<library::Track>& tracks) { return RowsHtml(tracks); }
 
 namespace {
 
@@ -79,11 +81,11 @@ std::u16string Summary(std::size_t count, Each each) {
   if (count == 0) return {};
   std::uint64_t totalMs = 0;
   std::uint64_t totalBytes = 0;
-  each([&](const Track& track) {
+  each([&](const library::Track& track) {
     totalMs += track.lengthMs;
     totalBytes += track.fileSize;
   });
-  std::u16string text = FormatDecimal(static_cast<std::uint64_t>(count));
+  std::u16string text = base::FormatDecimal(static_cast<std::uint64_t>(count));
   text += count == 1 ? u" song, " : u" songs , ";
   text += platform::FormatTimeInterval(totalMs);
   text += u", ";
@@ -93,25 +95,26 @@ std::u16string Summary(std::size_t count, Each each) {
 
 }  // namespace
 
-std::u16string FormatTrackSummary(const std::vector<const Track*>& tracks) {
+std::u16string FormatTrackSummary(const std::vector<const library::Track*>& tracks) {
   return Summary(tracks.size(), [&](auto add) {
-    for (const Track* track : tracks) add(*track);
+    for (const library::Track* track : tracks) add(*track);
   });
 }
 
-std::u16string FormatTrackSummary(const std::vector<Track>& tracks) {
+std::u16string FormatTrackSummary(const std::vector<library::Track>& tracks) {
   return Summary(tracks.size(), [&](auto add) {
-    for (const Track& track : tracks) add(track);
+    for (const library::Track& track : tracks) add(track);
   });
 }
 
-std::u16string FormatLibrarySummary(const std::map<std::uint32_t, Track>& tracks) {
+std::u16string FormatLibrarySummary(const std::map<std::uint32_t, library::Track>& tracks) {
   return Summary(tracks.size(), [&](auto add) {
     for (const auto& [id, track] : tracks) add(track);
   });
 }
 
-bool TrackOrder(const Track& a, const Track& b, int sortColumn, bool sortAscending) {
+bool TrackOrder(const library::Track& a, const library::Track& b, int sortColumn,
+                bool sortAscending) {
   if (sortColumn == 2) return sortAscending ? a.lengthMs < b.lengthMs : b.lengthMs < a.lengthMs;
   const std::u16string& keyA = TextKey(a, sortColumn);
   const std::u16string& keyB = TextKey(b, sortColumn);

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace kestrune {
+namespace kestrune::base {
 namespace {
 
 std::uintptr_t Address(const void* memory) { return reinterpret_cast<std::uintptr_t>(memory); }
@@ -90,4 +90,4 @@ TEST(SizeClassPool, WithoutPoolingEveryObjectComesFromTheHeap) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -6,7 +6,7 @@
 
 #include "base/paths.h"
 
-namespace kestrune {
+namespace kestrune::base {
 namespace {
 
 TEST(AsciiUpper, ChangesOnlyAsciiLetters) {
@@ -54,4 +54,4 @@ TEST(Paths, CarryEveryUtf16TextThroughAPath) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace kestrune {
+namespace kestrune::base {
 namespace {
 
 TEST(EncodeUtf8, UsesOneToFourBytesByCodePoint) {
@@ -106,4 +106,4 @@ TEST(DecodeUtf16Le, IgnoresAnOddLastByte) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::base

@@ -67,7 +67,7 @@ TEST(JsonOutput, WritesWhatAppendingWouldAcrossRefills) {
       expected += "{\"n\": " + std::to_string(i * 977u) + ", \"t\": \"caf\xC3\xA9 \\\"x\\\"\"}\n";
     }
     json.String(longText);
-    expected += "\"" + EncodeUtf8(longText) + "\"";
+    expected += "\"" + base::EncodeUtf8(longText) + "\"";
     json.Number(18446744073709551615u);
     expected += "18446744073709551615";
   }

@@ -31,7 +31,7 @@ class ExportCommandTest : public ::testing::Test {
     device.playlists = {test::SimplePlaylist(u"Mix", {3, 1})};
     mkipod::WriteDevice(device, folder_ / "device");
     drives_.AddFolder(folder_ / "device");
-    shell_.folders[platform::SpecialFolder::kMusic] = TextFromPath(folder_ / "music");
+    shell_.folders[platform::SpecialFolder::kMusic] = base::TextFromPath(folder_ / "music");
   }
 
   int Export(std::vector<std::u16string> arguments, int stopAtCopy = 0) {
@@ -47,13 +47,13 @@ class ExportCommandTest : public ::testing::Test {
     return RunExportCommand(*options, drives_, environment, out_, err_);
   }
 
-  std::u16string Out() const { return TextFromPath(folder_ / "out"); }
+  std::u16string Out() const { return base::TextFromPath(folder_ / "out"); }
 
   test::TempFolder folder_;
   platform::FolderDrives drives_;
   platform::MemorySettingsStore settings_;
   platform::FakeShell shell_;
-  StopRequest stop_;
+  exporting::StopRequest stop_;
   std::ostringstream out_, err_;
 };
 
@@ -68,7 +68,7 @@ TEST_F(ExportCommandTest, ExportsAPlaylistInItsOrderAndSummarizes) {
 }
 
 TEST_F(ExportCommandTest, SearchesLikeTheWindowAndUsesTheStoredOptions) {
-  WriteSetting(settings_, kOrganizedValue, u"false");
+  exporting::WriteSetting(settings_, exporting::kOrganizedValue, u"false");
   ASSERT_EQ(Export({u"--search", u"BEAT"}), kExitOk);
   const std::filesystem::path proposed = folder_ / "music" / "iTunes" / "iTunes Music";
   EXPECT_TRUE(std::filesystem::exists(proposed / "One.mp3"));
@@ -115,7 +115,8 @@ TEST_F(ExportCommandTest, WithoutAHomeFolderTheOutputFolderMustBeGiven) {
   EXPECT_EQ(out_.str(), "");
   // A folder given or stored is used as it stands.
   ASSERT_EQ(Export({u"--out", Out(), u"--all"}), kExitOk);
-  WriteSetting(settings_, kOutputPathValue, TextFromPath(folder_ / "stored"));
+  exporting::WriteSetting(settings_, exporting::kOutputPathValue,
+                          base::TextFromPath(folder_ / "stored"));
   ASSERT_EQ(Export({u"--all"}), kExitOk);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "stored"));
 }
@@ -124,8 +125,8 @@ TEST(TerminalDisplay, RedrawsOneLineWithABarCutToTheTerminal) {
   std::ostringstream out, err;
   TerminalDisplay display({}, true, 40, out, err);
   display.ShowProgress(
-      MakeProgress(u"Exporting music ", 1, 4, u"A rather long title that will not fit"));
-  display.ShowProgress(MakeProgress(u"Finished ", 4, 4, u"Done!"));
+      exporting::MakeProgress(u"Exporting music ", 1, 4, u"A rather long title that will not fit"));
+  display.ShowProgress(exporting::MakeProgress(u"Finished ", 4, 4, u"Done!"));
   display.ShowFinish();
   display.ShowMessage(u"first\r\nsecond", u"Title");
   EXPECT_EQ(out.str(),

@@ -64,18 +64,18 @@ TEST(LibgpodDatabase, ReadsBackWhatLibgpodWrote) {
       {"No Genre", "Solo", "", "", ":iPod_Control:Music:F02:IJKL.mp3", 999, 1}};
   WriteWithLibgpod(folder / "iPod_Control" / "iTunes" / "iTunesDB", tracks);
 
-  TrackLibrary library(TextFromPath(folder.path()));
+  library::TrackLibrary library(base::TextFromPath(folder.path()));
   ASSERT_TRUE(library.LoadDatabase());
   EXPECT_EQ(library.deviceName(), u"Gpod Device");
   ASSERT_EQ(library.tracks().size(), tracks.size());
   std::size_t index = 0;
   for (const auto& [id, track] : library.tracks()) {
     const GpodTrack& expected = tracks[index++];
-    EXPECT_EQ(track.title, DecodeUtf8(expected.title));
-    EXPECT_EQ(track.artist, DecodeUtf8(expected.artist));
-    EXPECT_EQ(track.album, DecodeUtf8(expected.album));
-    EXPECT_EQ(track.genre, DecodeUtf8(expected.genre));
-    EXPECT_EQ(track.mhodText[2], DecodeUtf8(expected.location));
+    EXPECT_EQ(track.title, base::DecodeUtf8(expected.title));
+    EXPECT_EQ(track.artist, base::DecodeUtf8(expected.artist));
+    EXPECT_EQ(track.album, base::DecodeUtf8(expected.album));
+    EXPECT_EQ(track.genre, base::DecodeUtf8(expected.genre));
+    EXPECT_EQ(track.mhodText[2], base::DecodeUtf8(expected.location));
     EXPECT_EQ(track.lengthMs, expected.lengthMs);
     EXPECT_EQ(track.fileSize, expected.size);
   }

@@ -22,8 +22,8 @@ class BrokenFile : public ::testing::Test {
     file_ = WriteCompoundFile(streams);
   }
 
-  std::uint32_t Get(std::size_t at) const { return LoadU32Le(file_.data() + at); }
-  void Put(std::size_t at, std::uint32_t value) { StoreU32Le(file_.data() + at, value); }
+  std::uint32_t Get(std::size_t at) const { return base::LoadU32Le(file_.data() + at); }
+  void Put(std::size_t at, std::uint32_t value) { base::StoreU32Le(file_.data() + at, value); }
   static std::size_t Sector(std::uint32_t sector) {
     return (sector + std::size_t{1}) * kSectorSize;
   }
@@ -36,7 +36,7 @@ class BrokenFile : public ::testing::Test {
   }
   std::uint32_t IdOf(std::u16string_view name) const {
     for (std::uint32_t id = 1; id < 4; ++id) {
-      if (LoadU16Le(file_.data() + Entry(id)) == name[0]) return id;
+      if (base::LoadU16Le(file_.data() + Entry(id)) == name[0]) return id;
     }
     return kNoEntry;
   }
@@ -83,7 +83,7 @@ TEST_F(BrokenFile, AnythingButAVersion3HeaderIsRefused) {
       {header::kMiniStreamCutoff, 0x2000}};  // mini streams up to 8 KB
   for (const auto& [at, value] : damage) {
     const auto intact = file_;
-    StoreU16Le(file_.data() + at, value);
+    base::StoreU16Le(file_.data() + at, value);
     EXPECT_FALSE(Opens()) << "field at " << at;
     file_ = intact;
   }
@@ -163,8 +163,8 @@ TEST_F(BrokenFile, EntriesOfTheWrongKindOrWithImpossibleNamesAreRefused) {
   }
   for (const int length : {0, 1, 7, 66}) {
     file_ = intact;
-    StoreU16Le(file_.data() + Entry(IdOf(u"beta")) + entry::kNameLength,
-               static_cast<std::uint16_t>(length));
+    base::StoreU16Le(file_.data() + Entry(IdOf(u"beta")) + entry::kNameLength,
+                     static_cast<std::uint16_t>(length));
     EXPECT_FALSE(Opens()) << length;
   }
 }

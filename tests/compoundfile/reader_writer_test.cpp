@@ -33,7 +33,7 @@ TEST(CompoundFile, StreamsOfEverySizeClassReadBackWhole) {
   std::vector<NamedStream> streams;
   for (const std::size_t size : sizes) {
     streams.push_back(
-        {u"s" + std::u16string(size % 7 + 1, u'x') + AsciiToUtf16(std::to_string(size)),
+        {u"s" + std::u16string(size % 7 + 1, u'x') + base::AsciiToUtf16(std::to_string(size)),
          test::RandomBytes(size, static_cast<unsigned>(size))});
   }
   const auto file = WriteCompoundFile(streams);
@@ -77,8 +77,8 @@ TEST(CompoundFile, AFatLongerThanTheHeaderListsReadsThroughDifatSectors) {
   const std::vector<NamedStream> streams = {{u"big", test::RandomBytes(8u << 20, 1)},
                                             {u"small", test::RandomBytes(100, 2)}};
   const auto file = WriteCompoundFile(streams);
-  EXPECT_GE(LoadU32Le(file.data() + header::kFatSectorCount), 110u);
-  EXPECT_EQ(LoadU32Le(file.data() + header::kDifatSectorCount), 1u);
+  EXPECT_GE(base::LoadU32Le(file.data() + header::kFatSectorCount), 110u);
+  EXPECT_EQ(base::LoadU32Le(file.data() + header::kDifatSectorCount), 1u);
   const auto reader = CompoundFileReader::Open(file);
   ASSERT_TRUE(reader);
   for (const NamedStream& written : streams) {
@@ -97,7 +97,7 @@ TEST(CompoundFile, WriterRefusesNamesACompoundFileCannotHold) {
   EXPECT_THROW(write(std::u16string(32, u'a')), std::invalid_argument);
   EXPECT_NO_THROW(write(std::u16string(31, u'a')));
   for (const char16_t* bad : {u"a/b", u"a\\b", u"a:b", u"a!b", u"caf\u00e9", u"tab\t"}) {
-    EXPECT_THROW(write(bad), std::invalid_argument) << EncodeUtf8(bad);
+    EXPECT_THROW(write(bad), std::invalid_argument) << base::EncodeUtf8(bad);
   }
   const std::vector<NamedStream> twins = {{u"Same", {}}, {u"sAME", {}}};
   EXPECT_THROW(WriteCompoundFile(twins), std::invalid_argument);
@@ -114,8 +114,8 @@ struct TreeCheck {
   }
   std::u16string Name(std::uint32_t id) const {
     std::u16string name;
-    for (std::size_t i = 0; i + 1 < LoadU16Le(Entry(id) + entry::kNameLength) / 2u; ++i) {
-      name += LoadU16Le(Entry(id) + 2 * i);
+    for (std::size_t i = 0; i + 1 < base::LoadU16Le(Entry(id) + entry::kNameLength) / 2u; ++i) {
+      name += base::LoadU16Le(Entry(id) + 2 * i);
     }
     return name;
   }
@@ -132,9 +132,9 @@ struct TreeCheck {
     const bool red = Entry(id)[entry::kColor] == static_cast<unsigned char>(EntryColor::kRed);
     if (red && parentRed) return -1;
     const int left =
-        BlackHeight(LoadU32Le(Entry(id) + entry::kLeftSibling), low, &name, red, count);
+        BlackHeight(base::LoadU32Le(Entry(id) + entry::kLeftSibling), low, &name, red, count);
     const int right =
-        BlackHeight(LoadU32Le(Entry(id) + entry::kRightSibling), &name, high, red, count);
+        BlackHeight(base::LoadU32Le(Entry(id) + entry::kRightSibling), &name, high, red, count);
     if (left < 0 || left != right) return -1;
     return left + (red ? 0 : 1);
   }
@@ -148,13 +148,13 @@ TEST(CompoundFile, SiblingTreeIsAValidRedBlackSearchTreeForAnyCount) {
     std::vector<NamedStream> streams;
     for (const std::size_t key : keys) {  // mixed lengths and cases, in no particular order
       streams.push_back({(key % 2 ? u"N" : u"n") + std::u16string(key % 3, u'_') +
-                             AsciiToUtf16(std::to_string(key)),
+                             base::AsciiToUtf16(std::to_string(key)),
                          {}});
     }
     const auto file = WriteCompoundFile(streams);
     const TreeCheck check{
-        file, (LoadU32Le(file.data() + header::kFirstDirectorySector) + 1) * kSectorSize};
-    const std::uint32_t top = LoadU32Le(check.Entry(0) + entry::kChild);
+        file, (base::LoadU32Le(file.data() + header::kFirstDirectorySector) + 1) * kSectorSize};
+    const std::uint32_t top = base::LoadU32Le(check.Entry(0) + entry::kChild);
     EXPECT_EQ(check.Entry(top)[entry::kColor], static_cast<unsigned char>(EntryColor::kBlack));
     std::size_t reached = 0;
     EXPECT_GT(check.BlackHeight(top, nullptr, nullptr, false, reached), 0) << count << " streams";

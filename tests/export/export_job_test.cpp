@@ -16,7 +16,7 @@
 #include "support/file_size_limit.h"
 #endif
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 using ::testing::ElementsAre;
@@ -28,7 +28,7 @@ class ExportJobTest : public ::testing::Test {
                   std::vector<mkipod::PlaylistDescription> playlists = {}) {
     std::vector<mkipod::TrackDescription> tracks;
     for (std::uint32_t id = 1; id <= trackCount; ++id) {
-      tracks.push_back(test::SimpleTrack(id, u"Track " + FormatDecimal(id)));
+      tracks.push_back(test::SimpleTrack(id, u"Track " + base::FormatDecimal(id)));
     }
     MakeDevice(std::move(tracks), std::move(playlists));
   }
@@ -43,7 +43,7 @@ class ExportJobTest : public ::testing::Test {
     library_.emplace(test::RootOf(folder_ / "device"));
     ASSERT_TRUE(library_->LoadDatabase());
     for (const auto& [id, track] : library_->tracks()) display_.ticked.push_back(track);
-    display_.outputFolder = TextFromPath(folder_ / "out");
+    display_.outputFolder = base::TextFromPath(folder_ / "out");
     display_.organized = false;
   }
 
@@ -74,7 +74,7 @@ class ExportJobTest : public ::testing::Test {
   std::filesystem::path Out(const std::string& name) const { return folder_ / "out" / name; }
 
   test::TempFolder folder_;
-  std::optional<TrackLibrary> library_;
+  std::optional<library::TrackLibrary> library_;
   test::RecordingDisplay display_;
   test::ObservedFiles files_;
   StopRequest stop_;
@@ -93,7 +93,7 @@ TEST_F(ExportJobTest, ChecksTheDeviceFirstThenTheTicksThenTheFolder) {
                           "your computer!",
                           "form on"));
   display_.calls.clear();
-  const std::vector<Track> ticked = std::move(display_.ticked);
+  const std::vector<library::Track> ticked = std::move(display_.ticked);
   display_.ticked.clear();
   Run();
   EXPECT_THAT(
@@ -128,8 +128,8 @@ TEST_F(ExportJobTest, TenTracksCountUpThenFinishWithAFullBarOnTheWorkerThread) {
   ASSERT_EQ(report.copiedFiles.size(), 10u);
   for (const auto& [id, track] : library_->tracks()) {
     const std::filesystem::path copy = Out("Track " + std::to_string(id) + ".mp3");
-    EXPECT_EQ(report.copiedFiles[id], TextFromPath(copy));
-    EXPECT_EQ(test::ReadBytes(copy), test::ReadBytes(PathFromText(track.devicePath)));
+    EXPECT_EQ(report.copiedFiles[id], base::TextFromPath(copy));
+    EXPECT_EQ(test::ReadBytes(copy), test::ReadBytes(base::PathFromText(track.devicePath)));
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(ExportJobTest, FiveFilesAndTwoPlaylistsThroughTheLibrarySync) {
   EXPECT_EQ(media_.programIds, std::vector<std::u16string>{u"iTunes.Application"});
   ASSERT_EQ(media_.playlists.size(), 2u);
   EXPECT_EQ(media_.playlists[1].files,
-            std::vector<std::u16string>{TextFromPath(Out("Track 5.mp3"))});
+            std::vector<std::u16string>{base::TextFromPath(Out("Track 5.mp3"))});
 }
 
 TEST_F(ExportJobTest, AnUnwritableTargetFailsEveryCopyButTheJobFinishes) {
@@ -273,15 +273,15 @@ TEST_F(ExportJobTest, TwoTracksOfOneNameAndSizeGetTwoFilesAndAreBothKnownOnTheNe
   ASSERT_EQ(report.results.size(), 2u);
   EXPECT_EQ(report.results[1].outcome, CopyOutcome::kCopied);
   EXPECT_EQ(test::ReadBytes(Out("Dup.wav")),
-            test::ReadBytes(PathFromText(tracks.at(68).devicePath)));
+            test::ReadBytes(base::PathFromText(tracks.at(68).devicePath)));
   EXPECT_EQ(test::ReadBytes(Out("Dup[0].wav")),
-            test::ReadBytes(PathFromText(tracks.at(69).devicePath)));
+            test::ReadBytes(base::PathFromText(tracks.at(69).devicePath)));
   EXPECT_THAT(Progress()[2], ::testing::StartsWith("progress Successfully exported 2 of 2"));
 
   report = Run();
   EXPECT_EQ(files_.copies, 2);
-  EXPECT_EQ(report.copiedFiles.at(68), TextFromPath(Out("Dup.wav")));
-  EXPECT_EQ(report.copiedFiles.at(69), TextFromPath(Out("Dup[0].wav")));
+  EXPECT_EQ(report.copiedFiles.at(68), base::TextFromPath(Out("Dup.wav")));
+  EXPECT_EQ(report.copiedFiles.at(69), base::TextFromPath(Out("Dup[0].wav")));
 }
 
 TEST_F(ExportJobTest, ATrackOfSizeZeroIsKnownByItsDeviceFilesSize) {
@@ -308,8 +308,8 @@ TEST_F(ExportJobTest, AnExtensionFromTheDeviceIsCleanedLikeANameOrDropped) {
   MakeDevice(std::move(tracks), {});
   const ExportReport report = Run();
   ASSERT_EQ(report.results.size(), 2u);
-  EXPECT_EQ(report.results[0].target, TextFromPath(Out("Odd.mp_3")));
-  EXPECT_EQ(report.results[1].target, TextFromPath(Out("Bare")));
+  EXPECT_EQ(report.results[0].target, base::TextFromPath(Out("Odd.mp_3")));
+  EXPECT_EQ(report.results[1].target, base::TextFromPath(Out("Bare")));
   EXPECT_EQ(report.results[1].outcome, CopyOutcome::kCopied);
 }
 
@@ -332,8 +332,9 @@ TEST_F(ExportJobTest, AFolderRefusedForLackOfPermissionIsNamedAsTheCause) {
   const ExportReport report = Run();
   ASSERT_EQ(report.results.size(), 1u);
   EXPECT_EQ(report.results[0].reason,
-            "cannot make the folder " + EncodeFileNameBytes(TextFromPath(Out("Artist") / "Album")) +
-                ": " + std::make_error_code(std::errc::permission_denied).message());
+            "cannot make the folder " +
+                base::EncodeFileNameBytes(base::TextFromPath(Out("Artist") / "Album")) + ": " +
+                std::make_error_code(std::errc::permission_denied).message());
 }
 
 TEST_F(ExportJobTest, StaleTemporaryFilesOfKilledCopiesAreRemovedFromTheFoldersWritten) {
@@ -379,4 +380,4 @@ TEST_F(ExportJobTest, ADiskThatFillsUpLeavesNoPartialFile) {
 #endif
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::exporting

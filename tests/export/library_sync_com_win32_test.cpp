@@ -19,14 +19,14 @@
 #include "recording_library/recording_library.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-Playlist MakePlaylist(std::u16string name, std::initializer_list<std::uint32_t> ids) {
-  Playlist playlist{std::move(name), {}};
+library::Playlist MakePlaylist(std::u16string name, std::initializer_list<std::uint32_t> ids) {
+  library::Playlist playlist{std::move(name), {}};
   for (std::uint32_t id : ids) playlist.trackIds.emplace(id, id);
   return playlist;
 }
@@ -127,8 +127,8 @@ class ComLibrarySyncTest : public ::testing::Test {
 
   CopiedFiles copied_ = {
       {1, u"C:\\out\\one.mp3"}, {2, u"C:\\out\\two.mp3"}, {3, u"C:\\out\\three.mp3"}};
-  std::vector<Playlist> playlists_ = {MakePlaylist(u"Favourites", {1, 2, 9}),
-                                      MakePlaylist(u"Road Trip", {3})};
+  std::vector<library::Playlist> playlists_ = {MakePlaylist(u"Favourites", {1, 2, 9}),
+                                               MakePlaylist(u"Road Trip", {3})};
   test::RecordingDisplay display_;
 };
 
@@ -258,4 +258,4 @@ TEST_F(ComLibrarySyncTest, TheRegisteredServerIsMadeByItsProgramIdInsideTheThrea
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -11,22 +11,22 @@
 #include "platform/system.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 using platform::FakeMediaLibrary;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-Playlist MakePlaylist(std::u16string name, std::initializer_list<std::uint32_t> ids) {
-  Playlist playlist{std::move(name), {}};
+library::Playlist MakePlaylist(std::u16string name, std::initializer_list<std::uint32_t> ids) {
+  library::Playlist playlist{std::move(name), {}};
   for (std::uint32_t id : ids) playlist.trackIds.emplace(id, id);
   return playlist;
 }
 
 class LibrarySyncTest : public ::testing::Test {
  protected:
-  void Sync(std::vector<Playlist> playlists = {}) {
+  void Sync(std::vector<library::Playlist> playlists = {}) {
     SyncToItunes(copied_, playlists, display_, context_);
   }
 
@@ -143,7 +143,7 @@ TEST_F(LibrarySyncTest, AnythingThrownEndsTheStageAndIsNotPassedOn) {
 class LaunchTest : public LibrarySyncTest {
  protected:
   void SetUp() override {
-    programFiles_ = TextFromPath(folder_.path());
+    programFiles_ = base::TextFromPath(folder_.path());
     shell_.folders[platform::SpecialFolder::kProgramFiles] = programFiles_;
   }
   test::TempFolder folder_;
@@ -152,13 +152,13 @@ class LaunchTest : public LibrarySyncTest {
 
 TEST_F(LaunchTest, StartsTheExecutableBelowProgramFilesQuoted) {
   const std::u16string exe = programFiles_ + u"\\iTunes\\iTunes.exe";
-  test::WriteBytes(PathFromText(exe), {1});
+  test::WriteBytes(base::PathFromText(exe), {1});
   LaunchItunes(launcher_);
   EXPECT_THAT(shell_.runs, ElementsAre(u"\"" + exe + u"\""));
 }
 
 TEST_F(LaunchTest, TheSyncStartsTheProgramOnlyWhenGivenALauncher) {
-  test::WriteBytes(PathFromText(programFiles_ + u"\\iTunes\\iTunes.exe"), {1});
+  test::WriteBytes(base::PathFromText(programFiles_ + u"\\iTunes\\iTunes.exe"), {1});
   Sync();
   EXPECT_EQ(shell_.runs.size(), 1u);
   context_.launcher = nullptr;
@@ -167,12 +167,12 @@ TEST_F(LaunchTest, TheSyncStartsTheProgramOnlyWhenGivenALauncher) {
 }
 
 TEST_F(LaunchTest, FallsBackToTheAppPathsEntryAndRunsNothingThatIsNotThere) {
-  const std::u16string elsewhere = TextFromPath(folder_ / "elsewhere.exe");
+  const std::u16string elsewhere = base::TextFromPath(folder_ / "elsewhere.exe");
   settings_.SetValue(platform::RegistryRoot::kLocalMachine, kLibraryAppPathsKey, u"",
                      {platform::kRegSz, platform::StringValueBytes(elsewhere)});
   LaunchItunes(launcher_);
   EXPECT_THAT(shell_.runs, IsEmpty());
-  test::WriteBytes(PathFromText(elsewhere), {1});
+  test::WriteBytes(base::PathFromText(elsewhere), {1});
   LaunchItunes(launcher_);
   EXPECT_THAT(shell_.runs, ElementsAre(u"\"" + elsewhere + u"\""));
   shell_.folders.clear();
@@ -181,8 +181,8 @@ TEST_F(LaunchTest, FallsBackToTheAppPathsEntryAndRunsNothingThatIsNotThere) {
 }
 
 TEST_F(LaunchTest, TheAppPathsEntryIsReadWithoutAdministratorRights) {
-  const std::u16string elsewhere = TextFromPath(folder_ / "elsewhere.exe");
-  test::WriteBytes(PathFromText(elsewhere), {1});
+  const std::u16string elsewhere = base::TextFromPath(folder_ / "elsewhere.exe");
+  test::WriteBytes(base::PathFromText(elsewhere), {1});
   settings_.SetValue(platform::RegistryRoot::kLocalMachine, kLibraryAppPathsKey, u"",
                      {platform::kRegSz, platform::StringValueBytes(elsewhere)});
   settings_.machineKeysReadOnly = true;
@@ -191,4 +191,4 @@ TEST_F(LaunchTest, TheAppPathsEntryIsReadWithoutAdministratorRights) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::exporting

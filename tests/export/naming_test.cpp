@@ -7,10 +7,10 @@
 #include "platform/system.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
-const std::u16string kSep(1, kPathSeparator);
+const std::u16string kSep(1, base::kPathSeparator);
 using platform::kLeadingDotHides;
 
 TEST(SanitizeName, CutsTrimsAndReplacesAsTheSteps) {
@@ -66,7 +66,7 @@ TEST(FileNameFor, CleansDotsAndSpacesOnlyWhereTheyEndTheName) {
 }
 
 TEST(FolderNames, AreFinishedAsWholeNames) {
-  Track track;
+  library::Track track;
   track.artist = u"Dots...";
   track.album = u"..";
   EXPECT_EQ(ArtistFolderName(track), u"Dots___");
@@ -111,7 +111,7 @@ TEST(BaseNameFor, DropsTheDeviceExtensionInAnyCase) {
 }
 
 TEST(FolderNames, UseFixedNamesOnlyForEmptyTexts) {
-  Track track;
+  library::Track track;
   EXPECT_EQ(ArtistFolderName(track), u"Unknown Artist");
   EXPECT_EQ(AlbumFolderName(track), u"Unknown Album");
   track.artist = u"   ";
@@ -130,8 +130,8 @@ TEST(ExtensionOf, TakesTheLastDotOfTheLastComponent) {
 
 class TargetPathTest : public ::testing::Test {
  protected:
-  Track MakeTrack(std::u16string title, std::uint32_t size) {
-    Track track;
+  library::Track MakeTrack(std::u16string title, std::uint32_t size) {
+    library::Track track;
     track.title = std::move(title);
     track.artist = u"Artist";
     track.album = u"Album";
@@ -139,16 +139,16 @@ class TargetPathTest : public ::testing::Test {
     return track;
   }
 
-  std::u16string Target(const Track& track, bool organized, bool& present) {
+  std::u16string Target(const library::Track& track, bool organized, bool& present) {
     return TargetPathFor(track, u".mp3", out_, organized, *files_, present);
   }
 
   void Put(const std::u16string& path, std::size_t size) {
-    test::WriteBytes(PathFromText(path), std::vector<unsigned char>(size, 7));
+    test::WriteBytes(base::PathFromText(path), std::vector<unsigned char>(size, 7));
   }
 
   test::TempFolder folder_;
-  std::u16string out_ = TextFromPath(folder_ / "out");
+  std::u16string out_ = base::TextFromPath(folder_ / "out");
   std::unique_ptr<platform::Files> files_ = platform::MakeSystemFiles();
 };
 
@@ -180,9 +180,9 @@ TEST_F(TargetPathTest, NumbersClashesAndRecognisesAnEarlierCopyBySize) {
 
 TEST_F(TargetPathTest, AFileThisJobGaveAnotherTrackIsAClashEvenWithTheSameSize) {
   ClaimedTargets claimed;
-  Track first = MakeTrack(u"Dup", 20);
+  library::Track first = MakeTrack(u"Dup", 20);
   first.trackId = 68;
-  Track second = MakeTrack(u"Dup", 20);
+  library::Track second = MakeTrack(u"Dup", 20);
   second.trackId = 69;
   const std::u16string taken = out_ + kSep + u"Dup.mp3";
   Put(taken, 20);  // there before the job: an earlier copy of the first track
@@ -228,7 +228,7 @@ TEST_F(TargetPathTest, AFolderAtTheNameIsNoCopy) {
 }
 
 TEST_F(TargetPathTest, DotNamesAndSeparatorsFromTheDatabaseStayInsideTheOutputFolder) {
-  Track track = MakeTrack(u"..", 10);
+  library::Track track = MakeTrack(u"..", 10);
   track.artist = u"..";
   track.album = u"..";
   bool present = false;
@@ -239,8 +239,8 @@ TEST_F(TargetPathTest, DotNamesAndSeparatorsFromTheDatabaseStayInsideTheOutputFo
   track.artist = u"../../etc";
   track.album = u"a\\..\\..\\b";
   track.title = u"/../passwd";
-  const std::filesystem::path escaped = PathFromText(Target(track, true, present));
-  const std::filesystem::path out = PathFromText(out_);
+  const std::filesystem::path escaped = base::PathFromText(Target(track, true, present));
+  const std::filesystem::path out = base::PathFromText(out_);
   const std::filesystem::path relative = escaped.lexically_normal().lexically_relative(out);
   ASSERT_FALSE(relative.empty());
   EXPECT_NE(*relative.begin(), "..");
@@ -248,4 +248,4 @@ TEST_F(TargetPathTest, DotNamesAndSeparatorsFromTheDatabaseStayInsideTheOutputFo
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::exporting

@@ -11,21 +11,21 @@ namespace kestrune::test {
 
 // Answers the job from its fields and writes down every call, texts in UTF-8:
 // "form on|off", "message TITLE|TEXT", "panel", "progress TITLELINE|WIDTH|ITEM", "finish".
-class RecordingDisplay : public ExportDisplay {
+class RecordingDisplay : public exporting::ExportDisplay {
  public:
   void EnableForm(bool enabled) override { calls.push_back(enabled ? "form on" : "form off"); }
-  std::vector<Track> CollectTickedTracks() override { return ticked; }
+  std::vector<library::Track> CollectTickedTracks() override { return ticked; }
   std::u16string OutputFolderText() override { return outputFolder; }
-  bool IsTicked(ExportOption option) override {
-    return option == ExportOption::kOrganized ? organized : addToItunes;
+  bool IsTicked(exporting::ExportOption option) override {
+    return option == exporting::ExportOption::kOrganized ? organized : addToItunes;
   }
   void ShowMessage(std::u16string_view text, std::u16string_view title) override {
-    calls.push_back("message " + EncodeUtf8(title) + "|" + EncodeUtf8(text));
+    calls.push_back("message " + base::EncodeUtf8(title) + "|" + base::EncodeUtf8(text));
   }
   void ShowProgressPanel() override { calls.push_back("panel"); }
-  void ShowProgress(const ProgressView& progress) override {
-    calls.push_back("progress " + EncodeUtf8(progress.titleLine) + "|" +
-                    EncodeUtf8(progress.barWidth) + "|" + EncodeUtf8(progress.item));
+  void ShowProgress(const exporting::ProgressView& progress) override {
+    calls.push_back("progress " + base::EncodeUtf8(progress.titleLine) + "|" +
+                    base::EncodeUtf8(progress.barWidth) + "|" + base::EncodeUtf8(progress.item));
     if (onProgress) onProgress(progress);
   }
   void ShowFinish() override { calls.push_back("finish"); }
@@ -39,11 +39,11 @@ class RecordingDisplay : public ExportDisplay {
     return found;
   }
 
-  std::vector<Track> ticked;
+  std::vector<library::Track> ticked;
   std::u16string outputFolder;
   bool organized = true;
   bool addToItunes = false;
-  std::function<void(const ProgressView&)> onProgress;
+  std::function<void(const exporting::ProgressView&)> onProgress;
   std::vector<std::string> calls;
 };
 

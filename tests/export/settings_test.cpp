@@ -7,7 +7,7 @@
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/memory_settings_store.h"
 
-namespace kestrune {
+namespace kestrune::exporting {
 namespace {
 
 using platform::RegistryRoot;
@@ -45,7 +45,7 @@ TEST_F(SettingsTest, ReadsStringsAndOnlyWellFormedOnes) {
   Store(u"Dword", {platform::kRegDword, {1, 0, 0, 0}});
   Store(u"Nothing", {platform::kRegSz, {}});
   for (const char16_t* name : {u"NoTerminator", u"Odd", u"Dword", u"Nothing"}) {
-    EXPECT_EQ(Read(name), u"default") << EncodeUtf8(name);
+    EXPECT_EQ(Read(name), u"default") << base::EncodeUtf8(name);
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(SettingsTest, AFirstRunTicksEverythingAndProposesTheMusicFolder) {
   shell_.folders[platform::SpecialFolder::kMusic] = u"M";
   const ExportOptions options = LoadExportOptions(store_, shell_);
   EXPECT_TRUE(options.addToItunes && options.openTarget && options.organized);
-  const std::u16string sep(1, kPathSeparator);
+  const std::u16string sep(1, base::kPathSeparator);
   EXPECT_EQ(options.outputPath, u"M" + sep + u"iTunes" + sep + u"iTunes Music");
   EXPECT_FALSE(store_.HasKey(RegistryRoot::kCurrentUser, kSettingsKey));  // reading creates nothing
 }
@@ -100,7 +100,7 @@ TEST_F(SettingsTest, WithoutAMusicFolderTheProgramsDriveIsProposed) {
   shell_.programPath = u"/usr/bin/kestrune";
   shell_.folders[platform::SpecialFolder::kProfile] = u"/home/u";
   EXPECT_EQ(DefaultOutputFolder(shell_),
-            u"/home/u" + std::u16string(1, kPathSeparator) + u"VizUveVuzod");
+            u"/home/u" + std::u16string(1, base::kPathSeparator) + u"VizUveVuzod");
 }
 
 TEST_F(SettingsTest, WritingFailsSilentlyWhenTheKeyCannotBeMade) {
@@ -110,4 +110,4 @@ TEST_F(SettingsTest, WritingFailsSilentlyWhenTheKeyCannotBeMade) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::exporting

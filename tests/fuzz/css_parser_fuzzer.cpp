@@ -11,7 +11,7 @@ using namespace kestrune::html;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string text =
-      kestrune::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+      kestrune::base::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
   dom::Document document;
   parse::ParseDocument(
       u"<body class=a><div id=x class='a b' style='color:red'><p>t</p><input type=checkbox></div>"

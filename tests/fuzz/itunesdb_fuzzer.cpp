@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (stream == nullptr) return 0;
   try {
-    kestrune::TrackLibrary library(u"/device");
+    kestrune::library::TrackLibrary library(u"/device");
     if (library.ReadDatabase(stream)) {
       for (const auto& [id, track] : library.tracks()) {
         if (track.trackId != id) __builtin_trap();

@@ -11,7 +11,7 @@ using namespace kestrune::html;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string text =
-      kestrune::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+      kestrune::base::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto selectors = css::ParseSelectorList(text);
   if (!selectors) return 0;
   static dom::Document* document = [] {

@@ -273,7 +273,7 @@ struct EchoClient final : platform::HttpClient {
     response.completed = true;
     response.status = request.url.find(u"missing") == std::u16string::npos ? 200 : 404;
     const std::string text = std::string(request.post ? "POST " : "GET ") +
-                             EncodeUtf8(platform::UrlWithQuery(request)) +
+                             base::EncodeUtf8(platform::UrlWithQuery(request)) +
                              (request.post ? " " + platform::EncodeForm(request.parameters) : "");
     response.body.assign(text.begin(), text.end());
     return response;

@@ -24,7 +24,7 @@ class DemoPageTest : public LayoutTest {
     const std::vector<unsigned char> html((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
     EXPECT_FALSE(html.empty());
-    const std::u16string url = DecodeUtf8(KESTRUNE_DEMO_PAGE);
+    const std::u16string url = base::DecodeUtf8(KESTRUNE_DEMO_PAGE);
     EXPECT_EQ(HTMLayoutLoadHtmlEx(window_, html.data(), html.size(), url.c_str()), DomResult::kOk);
     HTMLayoutRunPending(window_);
   }

@@ -40,7 +40,8 @@ class GdiAppWindow {
   GdiAppWindow(const std::vector<std::filesystem::path>& devices, std::u16string outputFolder)
       : host_(canvas, {ui::kMainWindowWidth, ui::kMainWindowHeight}) {
     for (const auto& device : devices) drives_.AddFolder(device);
-    settings_.SetValue(platform::RegistryRoot::kCurrentUser, kSettingsKey, kOutputPathValue,
+    settings_.SetValue(platform::RegistryRoot::kCurrentUser, exporting::kSettingsKey,
+                       exporting::kOutputPathValue,
                        {platform::kRegSz, platform::StringValueBytes(outputFolder)});
     app = app::AppWindow::Create(host_, {drives_, settings_, shell_, services, nullptr});
     host_.Pump(*app->window());

@@ -105,7 +105,7 @@ TEST_F(LoadingTest, LoadsFilesItselfRelativeToTheDocumentWhenTheProgramHasNone) 
   kestrune::test::WriteBytes(folder / "css" / "page.css",
                              {'u', '{', 'c', 'o', 'l', 'o', 'r', ':', 'r', 'e', 'd', '}'});
   const std::string page = "<link rel=stylesheet href='css/page.css'><u id=u>x</u>";
-  const std::u16string base = TextFromPath(folder / "page.htm");
+  const std::u16string base = base::TextFromPath(folder / "page.htm");
   HTMLayoutLoadHtmlEx(window_, reinterpret_cast<const unsigned char*>(page.data()), page.size(),
                       base.c_str());
   EXPECT_EQ(server_.requested.size(), 1u);

@@ -41,7 +41,7 @@ class ParseTest : public ::testing::Test {
   DbChunk Parse(const Bytes& bytes) {
     const auto path = folder_ / "iTunesDB";
     test::WriteBytes(path, bytes);
-    FileHandle file = OpenForReading(path);
+    base::FileHandle file = base::OpenForReading(path);
     FileChunkReader reader(file.get(), arena_);
     DbChunk root = ParseDatabase(reader, arena_);
     endPosition_ = reader.Tell();
@@ -139,14 +139,14 @@ TEST_F(ParseTest, NameRecordsThatClaimTheRestOfTheFileCostNoMoreThanTheFile) {
   RecordBuilder photoRoot("mhfd", 132);
   photoRoot.U32(20, kRecords);
   Bytes file = Mhbd({});
-  StoreU32Le(file.data() + 20, 1);
+  base::StoreU32Le(file.data() + 20, 1);
   mkipod::Append(file, photoRoot.ByLength());
   const std::size_t total = file.size() + std::size_t{kRecords} * kEach;
   for (std::uint32_t i = 0; i < kRecords; ++i) {
     RecordBuilder name("mhod", 24);
     name.U16(12, 2);
     Bytes record = name.ByLength();
-    StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(total - file.size()));
+    base::StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(total - file.size()));
     mkipod::Append(file, record);
     mkipod::Append(file, RecordBuilder("zzzz", 100).ByLength());
   }
@@ -203,7 +203,7 @@ TEST_F(ParseTest, SetsOfOtherTypesCanBeReadWithoutBeingKept) {
   RecordArena arena;
   const auto path = folder_ / "sets";
   test::WriteBytes(path, file);
-  FileHandle stream = OpenForReading(path);
+  base::FileHandle stream = base::OpenForReading(path);
   FileChunkReader reader(stream.get(), arena);
   const DbChunk root = ParseDatabase(reader, arena, KeptSets::kTracksAndPlaylists);
   EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(file.size()));
@@ -220,9 +220,9 @@ TEST_F(ParseTest, SetsOfOtherTypesCanBeReadWithoutBeingKept) {
 
   // What is not kept is still read whole and checked.
   Bytes broken = file;
-  StoreU32Le(broken.data() + 104 + 96 + 92 + 4, 3);  // the first copy's header length
+  base::StoreU32Le(broken.data() + 104 + 96 + 92 + 4, 3);  // the first copy's header length
   test::WriteBytes(path, broken);
-  FileHandle again = OpenForReading(path);
+  base::FileHandle again = base::OpenForReading(path);
   RecordArena other;
   FileChunkReader brokenReader(again.get(), other);
   EXPECT_THROW(ParseDatabase(brokenReader, other, KeptSets::kTracksAndPlaylists),
@@ -234,7 +234,7 @@ TEST_F(ParseTest, UnknownTagsKeepOnlyTheirHeader) {
   // string record behind it is read as the next sibling.
   RecordBuilder unknown("mhzz", 16);
   Bytes unknownBytes = unknown.ByLength();
-  StoreU32Le(unknownBytes.data() + 8, 40);
+  base::StoreU32Le(unknownBytes.data() + 8, 40);
   RecordBuilder track("mhit", 156);
   track.Child(unknownBytes).Child(mkipod::StringMhod(1, u"x"));
   RecordBuilder list("mhlt", 92);
@@ -272,26 +272,26 @@ TEST_F(ParseTest, RefusesStringRecordsCutInsideTheirTotalLength) {
 
 TEST_F(ParseTest, RefusesImpossibleLengths) {
   Bytes shortHeader = Mhbd({Mhsd(1)});
-  StoreU32Le(shortHeader.data() + 104 + 4, 7);  // a header below 8 bytes
+  base::StoreU32Le(shortHeader.data() + 104 + 4, 7);  // a header below 8 bytes
   EXPECT_THROW(Parse(shortHeader), MalformedDatabase);
 
   Bytes totalBelowHeader = Mhbd({Mhsd(1)});
-  StoreU32Le(totalBelowHeader.data() + 104 + 8, 50);
+  base::StoreU32Le(totalBelowHeader.data() + 104 + 8, 50);
   EXPECT_THROW(Parse(totalBelowHeader), MalformedDatabase);
 
   Bytes headerPastEnd = Mhbd({Mhsd(1)});
-  StoreU32Le(headerPastEnd.data() + 104 + 4, 0x7FFFFFF0);  // never allocated
+  base::StoreU32Le(headerPastEnd.data() + 104 + 4, 0x7FFFFFF0);  // never allocated
   EXPECT_THROW(Parse(headerPastEnd), MalformedDatabase);
 
   Bytes mhodTotalBelowHeader = Mhbd({Mhsd(1, {mkipod::StringMhod(1, u"x")})});
-  StoreU32Le(mhodTotalBelowHeader.data() + 104 + 96 + 8, 20);
+  base::StoreU32Le(mhodTotalBelowHeader.data() + 104 + 96 + 8, 20);
   EXPECT_THROW(Parse(mhodTotalBelowHeader), MalformedDatabase);
 
   Bytes countOutsideHeader = Concat({RecordBuilder("mhbd", 16).ByLength()});
   EXPECT_THROW(Parse(countOutsideHeader), MalformedDatabase);
 
   Bytes moreChildrenThanData = Mhbd({Mhsd(1)});
-  StoreU32Le(moreChildrenThanData.data() + 20, 3);
+  base::StoreU32Le(moreChildrenThanData.data() + 20, 3);
   EXPECT_THROW(Parse(moreChildrenThanData), MalformedDatabase);
 }
 
@@ -357,7 +357,7 @@ TEST_F(ParseTest, AStreamReadInStepsGivesTheTreeAMappedFileGives) {
 TEST_F(ParseTest, ReadChunkStopsAtTheHeaderOrAtTheEndOfAStringRecord) {
   const Bytes bytes = Concat({Mhsd(1, {mkipod::StringMhod(1, u"ab")})});
   test::WriteBytes(folder_ / "records", bytes);
-  FileHandle file = OpenForReading(folder_ / "records");
+  base::FileHandle file = base::OpenForReading(folder_ / "records");
   FileChunkReader reader(file.get(), arena_);
   ASSERT_TRUE(reader.ReadChunk(ChunkContext::kMusic).has_value());
   EXPECT_EQ(reader.Tell(), 96);

@@ -11,12 +11,12 @@
 #include "support/devices.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::library {
 namespace {
 
 std::u16string Native(std::u16string text) {
   for (char16_t& unit : text) {
-    if (unit == u'/') unit = kPathSeparator;
+    if (unit == u'/') unit = base::kPathSeparator;
   }
   return text;
 }
@@ -169,4 +169,4 @@ TEST_F(DeviceFilesTest, OnlyRegularFilesCountAsTrackFiles) {
 #endif
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -15,7 +15,7 @@
 #include "support/devices.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::library {
 namespace {
 
 using platform::FolderDrives;
@@ -197,4 +197,4 @@ TEST_F(FindDeviceTest, AnyErrorDuringTheSearchEndsItWithNothingFound) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::library

@@ -7,7 +7,7 @@
 #include "support/devices.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::library {
 namespace {
 
 using itunesdb::MalformedDatabase;
@@ -97,7 +97,7 @@ TEST_F(MalformedDatabaseTest, RecordsTooShortForTheirFieldsAreMalformed) {
 
 TEST_F(MalformedDatabaseTest, StringsRunningPastTheirRecordAreMalformed) {
   Bytes title = mkipod::StringMhod(1, u"Title");
-  StoreU32Le(title.data() + itunesdb::kMhodStringLengthOffset, 12);  // two bytes too many
+  base::StoreU32Le(title.data() + itunesdb::kMhodStringLengthOffset, 12);  // two bytes too many
   const Bytes playlists = Set(2, {List("mhlp", {})});
   EXPECT_THROW(Load(Database({Set(1, {List("mhlt", {Track(156, {title})})}), playlists})),
                MalformedDatabase);
@@ -113,7 +113,7 @@ TEST_F(MalformedDatabaseTest, StringRecordsTooShortForTheStringHeaderAreMalforme
   const Bytes tracks = Set(1, {List("mhlt", {})});
   for (std::uint32_t claimed : {0x7FFFFFF0u, 8u, 0u}) {
     Bytes title = mkipod::RawMhod(1, Bytes(8, 0));
-    StoreU32Le(title.data() + itunesdb::kMhodStringLengthOffset, claimed);
+    base::StoreU32Le(title.data() + itunesdb::kMhodStringLengthOffset, claimed);
     ASSERT_EQ(title.size(), 32u);
     EXPECT_THROW(Load(Database({Set(1, {List("mhlt", {Track(156, {title})})}), playlists})),
                  MalformedDatabase)
@@ -151,11 +151,11 @@ TEST_F(MalformedDatabaseTest, ADatabaseBeyondTheReadersOffsetsSaysSo) {
 TEST_F(MalformedDatabaseTest, FilesOfAnotherFormAreLookedAtByTheirTagFirst) {
   // Another format's file, whatever its second word says, is not a device database.
   Bytes foreign = RecordBuilder("mhfd", 132).AsList(20);
-  StoreU32Le(foreign.data() + 4, 0x7FFFFFF0);
+  base::StoreU32Le(foreign.data() + 4, 0x7FFFFFF0);
   EXPECT_FALSE(Load(foreign));
   EXPECT_FALSE(Load({'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'}));
   EXPECT_FALSE(Load({'I', 'D', '3', 4, 0}));
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::library

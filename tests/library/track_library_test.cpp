@@ -6,7 +6,7 @@
 #include "support/devices.h"
 #include "support/temp_folder.h"
 
-namespace kestrune {
+namespace kestrune::library {
 namespace {
 
 using mkipod::DeviceDescription;
@@ -55,7 +55,7 @@ TEST_F(TrackLibraryTest, BuildsTracksFromTheirRecords) {
   EXPECT_EQ(loaded.mhodText[2], u":iPod_Control:Music:F00:TAC.mp3");
   EXPECT_EQ(loaded.mhodText[6], u"Composer");
   EXPECT_EQ(loaded.mhodText[14], u"Fourteen");
-  const std::u16string s(1, kPathSeparator);
+  const std::u16string s(1, base::kPathSeparator);
   EXPECT_EQ(loaded.devicePath,
             Root() + s + u"iPod_Control" + s + u"Music" + s + u"F00" + s + u"TAC.mp3");
   EXPECT_EQ(loaded.rootLength, Root().size());
@@ -235,7 +235,7 @@ TEST_F(TrackLibraryTest, LocationsWithoutALeadingColonOrMissingStayBelowTheDrive
   none.location.reset();
   device.tracks = {bare, none};
   const TrackLibrary library = Load(device);
-  EXPECT_EQ(library.tracks().at(1).devicePath, Root() + kPathSeparator + u"loose.mp3");
+  EXPECT_EQ(library.tracks().at(1).devicePath, Root() + base::kPathSeparator + u"loose.mp3");
   EXPECT_EQ(library.tracks().at(2).devicePath, Root());
 }
 
@@ -251,4 +251,4 @@ TEST(FormatLength, CountsMinutesWithoutLimitAndTwoDigitSeconds) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::library

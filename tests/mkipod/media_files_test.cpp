@@ -15,16 +15,16 @@ TEST(ToneWav, IsAPlayableRiffWaveOfTheRightLength) {
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-  const std::uint32_t sampleRate = LoadU32Le(wav.data() + 24);
-  const std::uint32_t dataBytes = LoadU32Le(wav.data() + 40);
+  const std::uint32_t sampleRate = base::LoadU32Le(wav.data() + 24);
+  const std::uint32_t dataBytes = base::LoadU32Le(wav.data() + 40);
   EXPECT_EQ(dataBytes, sampleRate * 1001 / 1000);
-  EXPECT_EQ(LoadU32Le(wav.data() + 4), wav.size() - 8);
+  EXPECT_EQ(base::LoadU32Le(wav.data() + 4), wav.size() - 8);
   EXPECT_EQ(wav.size() % 2, 0u);
 }
 
 // How much of the tone's samples go with a sine of the given frequency (a single DFT bin).
 double Strength(const Bytes& wav, double frequencyHz) {
-  const std::uint32_t rate = LoadU32Le(wav.data() + 24);
+  const std::uint32_t rate = base::LoadU32Le(wav.data() + 24);
   double re = 0, im = 0;
   for (std::size_t i = 44; i < wav.size(); ++i) {
     const double t = static_cast<double>(i - 44) / rate;

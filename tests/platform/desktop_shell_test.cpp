@@ -42,19 +42,21 @@ class DesktopShellTest : public ::testing::Test {
 };
 
 TEST_F(DesktopShellTest, FindsTheMusicFolderOfUserDirsElseTheUsualOne) {
-  EXPECT_EQ(shell_->SpecialFolderPath(SpecialFolder::kMusic), TextFromPath(folder_ / "Music"));
+  EXPECT_EQ(shell_->SpecialFolderPath(SpecialFolder::kMusic),
+            base::TextFromPath(folder_ / "Music"));
   std::filesystem::create_directories(folder_ / "config");
   std::ofstream(folder_ / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
                                                           "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
-  EXPECT_EQ(shell_->SpecialFolderPath(SpecialFolder::kMusic), TextFromPath(folder_ / "Tunes"));
-  EXPECT_EQ(shell_->SpecialFolderPath(SpecialFolder::kProfile), TextFromPath(folder_.path()));
+  EXPECT_EQ(shell_->SpecialFolderPath(SpecialFolder::kMusic),
+            base::TextFromPath(folder_ / "Tunes"));
+  EXPECT_EQ(shell_->SpecialFolderPath(SpecialFolder::kProfile), base::TextFromPath(folder_.path()));
   EXPECT_FALSE(shell_->SpecialFolderPath(SpecialFolder::kProgramFiles).has_value());
-  EXPECT_EQ(PathFromText(shell_->ProgramPath()).filename(), "platform_tests");
+  EXPECT_EQ(base::PathFromText(shell_->ProgramPath()).filename(), "platform_tests");
 }
 
 TEST_F(DesktopShellTest, RunsACommandLineWithoutWaitingForIt) {
   const std::filesystem::path made = folder_ / "made by the shell";
-  shell_->Run(u"touch '" + TextFromPath(made) + u"'");
+  shell_->Run(u"touch '" + base::TextFromPath(made) + u"'");
   for (int i = 0; i < 100 && !std::filesystem::exists(made); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

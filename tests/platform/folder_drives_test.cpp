@@ -9,7 +9,7 @@ namespace {
 
 TEST(FolderDrives, ListsRootsInTheSystemsForm) {
   FolderDrives drives({{u"C:", kDriveFixed}, {u"e:", kDriveRemovable}});
-  const std::u16string separator(1, kPathSeparator);
+  const std::u16string separator(1, base::kPathSeparator);
   EXPECT_EQ(drives.LogicalDriveStrings(),
             u"C:" + separator + u'\0' + u"e:" + separator + u'\0' + u'\0');
   EXPECT_EQ(FolderDrives().LogicalDriveStrings(), std::u16string(1, u'\0'));
@@ -25,7 +25,7 @@ TEST(FolderDrives, AnswersTypesByRootAndDriveLettersInAnyCase) {
 
 TEST(FolderDrives, DropsTrailingSeparatorsOfFolders) {
   FolderDrives drives;
-  drives.AddFolder(PathFromText(u"device//"));
+  drives.AddFolder(base::PathFromText(u"device//"));
   ASSERT_EQ(drives.entries().size(), 1u);
   EXPECT_EQ(drives.entries()[0].root, u"device");
 }

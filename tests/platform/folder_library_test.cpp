@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 std::string Relative(std::initializer_list<const char*> parts) {
   std::string path;
   for (const char* part : parts)
-    path += (path.empty() ? "" : std::string(1, static_cast<char>(kPathSeparator))) + part;
+    path += (path.empty() ? "" : std::string(1, static_cast<char>(base::kPathSeparator))) + part;
   return path;
 }
 
@@ -30,7 +30,7 @@ class FolderLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::WriteBytes(out_ / "Artist" / "Album" / "Song.mp3", {1, 2, 3});
-    song_ = TextFromPath(out_ / "Artist" / "Album" / "Song.mp3");
+    song_ = base::TextFromPath(out_ / "Artist" / "Album" / "Song.mp3");
     created_ = library_.CreateApplication(u"iTunes.Application");
     ASSERT_EQ(created_.result, 0);
   }
@@ -67,7 +67,7 @@ TEST_F(FolderLibraryTest, AddingToTheLibraryRecordsExistingFilesWhereTheyAre) {
   ASSERT_EQ(tracks->Count(), 1);
   EXPECT_EQ(tracks->Item(1)->FileLocation(), song_);
   library->AddFile(song_);
-  EXPECT_EQ(library->AddFile(TextFromPath(out_ / "missing.mp3")), nullptr);
+  EXPECT_EQ(library->AddFile(base::TextFromPath(out_ / "missing.mp3")), nullptr);
   EXPECT_THAT(library_.libraryFiles(), ElementsAre(song_));
 }
 
@@ -84,7 +84,7 @@ TEST_F(FolderLibraryTest, WritesM3u8WithRelativePathsAndExtendsItNextTime) {
   // A later run finds it by its name and only appends.
   auto again = created_.application->LibrarySource()->Playlists()->Item(1)->AsUserPlaylist();
   test::WriteBytes(out_ / "Other.mp3", {1});
-  again->AddFile(TextFromPath(out_ / "Other.mp3"));
+  again->AddFile(base::TextFromPath(out_ / "Other.mp3"));
   EXPECT_EQ(Text(file), "#EXTM3U\n#PLAYLIST:AC/DC Best\n#EXTINF:215,Art\xC3\xAFst - Song Title\n" +
                             Relative({"..", "Artist", "Album", "Song.mp3"}) + "\n" +
                             "#EXTINF:-1,Other\n" + Relative({"..", "Other.mp3"}) + "\n");

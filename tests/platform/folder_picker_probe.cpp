@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv) {
   const std::u16string title =
-      kestrune::DecodeUtf8(argc > 1 ? argv[1] : "Select a target folder below:");
+      kestrune::base::DecodeUtf8(argc > 1 ? argv[1] : "Select a target folder below:");
   const std::u16string chosen =
       kestrune::platform::MakeSystemFolderPicker()->BrowseForFolder(nullptr, title);
-  std::printf("chosen:%s\n", kestrune::EncodeUtf8(chosen).c_str());
+  std::printf("chosen:%s\n", kestrune::base::EncodeUtf8(chosen).c_str());
   return 0;
 }

@@ -14,7 +14,7 @@ using platform::ComRef;
 
 std::u16string Text(const wchar_t* text) { return std::u16string(text, text + wcslen(text)); }
 
-std::string Quoted(std::u16string_view text) { return "\"" + EncodeUtf8(text) + "\""; }
+std::string Quoted(std::u16string_view text) { return "\"" + base::EncodeUtf8(text) + "\""; }
 
 // A playlist of the library as the objects that present it share it.
 struct PlaylistData {
@@ -108,7 +108,7 @@ struct Call {
       exception->bstrSource = SysAllocString(L"RecordingLibrary");
       exception->bstrDescription = SysAllocString(description);
     }
-    answer = "exception: " + EncodeUtf8(Text(description));
+    answer = "exception: " + base::EncodeUtf8(Text(description));
     return DISP_E_EXCEPTION;
   }
   HRESULT BadIndex() {
@@ -187,11 +187,11 @@ class RecordingObject : public IDispatch {
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     const std::u16string name = Text(names[0]);
     for (std::size_t i = 0; i < members_.size(); ++i) {
-      if (EqualsIgnoringAsciiCase(Text(members_[i].name), name))
+      if (base::EqualsIgnoringAsciiCase(Text(members_[i].name), name))
         ids[0] = static_cast<DISPID>(i + 1);
     }
     if (ids[0] == DISPID_UNKNOWN) {
-      Record(label_ + "." + EncodeUtf8(name) + " -> unknown name");
+      Record(label_ + "." + base::EncodeUtf8(name) + " -> unknown name");
       return DISP_E_UNKNOWNNAME;
     }
     return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;  // no named arguments
@@ -211,11 +211,12 @@ class RecordingObject : public IDispatch {
       call.answer =
           "refused: called as " + std::string(flags & DISPATCH_METHOD ? "a method" : "no get");
     } else {
-      Announce(label_ + "." + EncodeUtf8(Text(member.name)));
+      Announce(label_ + "." + base::EncodeUtf8(Text(member.name)));
       answer = Answer(member.name, call);
     }
     VariantClear(&unused);
-    Record(label_ + "." + EncodeUtf8(Text(member.name)) + Describe(given) + " -> " + call.answer);
+    Record(label_ + "." + base::EncodeUtf8(Text(member.name)) + Describe(given) + " -> " +
+           call.answer);
     return answer;
   }
 

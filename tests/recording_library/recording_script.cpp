@@ -14,7 +14,9 @@ std::string_view Word(std::string_view& line, bool last = false) {
   return word;
 }
 
-std::optional<std::int64_t> Number(std::string_view word) { return ParseDecimal(DecodeUtf8(word)); }
+std::optional<std::int64_t> Number(std::string_view word) {
+  return base::ParseDecimal(base::DecodeUtf8(word));
+}
 
 bool ParseLine(std::string_view line, RecordingLibraryScript& script) {
   const std::string_view item = Word(line);
@@ -29,14 +31,15 @@ bool ParseLine(std::string_view line, RecordingLibraryScript& script) {
     const std::string_view smart = Word(line);
     const std::string_view name = Word(line, true);
     if (!kind || (smart != "0" && smart != "1") || name.empty()) return false;
-    script.playlists.push_back({static_cast<std::int32_t>(*kind), smart == "1", DecodeUtf8(name)});
+    script.playlists.push_back(
+        {static_cast<std::int32_t>(*kind), smart == "1", base::DecodeUtf8(name)});
     return true;
   }
   if (item == "relocate") {
     const std::string_view suffix = Word(line);
     const std::string_view location = Word(line, true);
     if (suffix.empty() || location.empty()) return false;
-    script.relocations.push_back({DecodeUtf8(suffix), DecodeUtf8(location)});
+    script.relocations.push_back({base::DecodeUtf8(suffix), base::DecodeUtf8(location)});
     return true;
   }
   if (item == "announce") {
@@ -48,7 +51,7 @@ bool ParseLine(std::string_view line, RecordingLibraryScript& script) {
   if (item == "refuse") {
     const std::string_view suffix = Word(line, true);
     if (suffix.empty()) return false;
-    script.refusedSuffixes.push_back(DecodeUtf8(suffix));
+    script.refusedSuffixes.push_back(base::DecodeUtf8(suffix));
     return true;
   }
   return false;

@@ -32,8 +32,8 @@ struct PanelLine {
 };
 
 inline void PrintTo(const PanelLine& line, std::ostream* out) {
-  *out << '{' << EncodeUtf8(line.title) << " | " << EncodeUtf8(line.item) << " | "
-       << EncodeUtf8(line.width) << '}';
+  *out << '{' << base::EncodeUtf8(line.title) << " | " << base::EncodeUtf8(line.item) << " | "
+       << base::EncodeUtf8(line.width) << '}';
 }
 
 // The bar's width for done of total as the panel must show it: done ÷ total × 365 in double
@@ -41,11 +41,12 @@ inline void PrintTo(const PanelLine& line, std::ostream* out) {
 // away from zero.
 inline std::u16string BarWidth(std::uint32_t done, std::uint32_t total) {
   const double width = static_cast<double>(done) / static_cast<double>(total) * 365.0;
-  return FormatDecimal(static_cast<std::uint32_t>(std::round(width)));
+  return base::FormatDecimal(static_cast<std::uint32_t>(std::round(width)));
 }
 
 inline std::u16string Counted(const char16_t* title, std::uint32_t done, std::uint32_t total) {
-  return std::u16string(title) + FormatDecimal(done) + u" of " + FormatDecimal(total) + u"......";
+  return std::u16string(title) + base::FormatDecimal(done) + u" of " + base::FormatDecimal(total) +
+         u"......";
 }
 
 // The system's files, except that the copy of a held device file waits until the test lets it
@@ -137,9 +138,9 @@ class ExportScenario : public Scenario {
 
   static mkipod::TrackDescription Numbered(std::uint32_t id) {
     mkipod::TrackDescription track =
-        Song(id, u"Song " + FormatDecimal(id), u"Band", u"Live", u"Rock", 60 + id);
-    track.location =
-        u":iPod_Control:Music:F0" + FormatDecimal(id % 3) + u":S" + FormatDecimal(id) + u".mp3";
+        Song(id, u"Song " + base::FormatDecimal(id), u"Band", u"Live", u"Rock", 60 + id);
+    track.location = u":iPod_Control:Music:F0" + base::FormatDecimal(id % 3) + u":S" +
+                     base::FormatDecimal(id) + u".mp3";
     track.size = 3000 + 17 * id;
     return track;
   }
@@ -185,13 +186,13 @@ class ExportScenario : public Scenario {
   // Options as the next start finds them.
   void StoreSetting(std::u16string_view name, std::u16string_view value) {
     platform::KeyFileStore store(settingsFile());
-    WriteSetting(store, name, value);
+    exporting::WriteSetting(store, name, value);
   }
   void StoreOptions(bool addToLibrary, bool openTarget, bool organized = true) {
-    StoreSetting(kAddToItunesValue, addToLibrary ? u"true" : u"false");
-    StoreSetting(kOpenTargetValue, openTarget ? u"true" : u"false");
-    StoreSetting(kOrganizedValue, organized ? u"true" : u"false");
-    StoreSetting(kOutputPathValue, TextFromPath(out()));
+    StoreSetting(exporting::kAddToItunesValue, addToLibrary ? u"true" : u"false");
+    StoreSetting(exporting::kOpenTargetValue, openTarget ? u"true" : u"false");
+    StoreSetting(exporting::kOrganizedValue, organized ? u"true" : u"false");
+    StoreSetting(exporting::kOutputPathValue, base::TextFromPath(out()));
   }
 
   void TickAll() { Click("#selectallmusic"); }

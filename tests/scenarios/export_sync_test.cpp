@@ -20,7 +20,7 @@ class ExportSync : public ExportScenario {
  protected:
   ExportSync() { automation_ = &library_; }
 
-  std::u16string CopyText(std::uint32_t id) const { return TextFromPath(Copy(id)); }
+  std::u16string CopyText(std::uint32_t id) const { return base::TextFromPath(Copy(id)); }
 
   platform::FakeMediaLibrary library_;
 };
@@ -34,8 +34,8 @@ TEST_F(ExportSync, TheSyncCountsItsAddingAndItsPlaylistsOnThePanel) {
 
   std::vector<PanelLine> expected;
   for (std::uint32_t done = 1; done <= 5; ++done)
-    expected.push_back(
-        {Counted(u"Exporting music ", done, 5), u"Song " + FormatDecimal(done), BarWidth(done, 5)});
+    expected.push_back({Counted(u"Exporting music ", done, 5), u"Song " + base::FormatDecimal(done),
+                        BarWidth(done, 5)});
   expected.push_back({u"Successfully exported 5 of 5......", u"", u"365"});
   expected.push_back({u"Syncing music back to iTunes 1 of 5......", u"Please wait......", u"73"});
   for (std::uint32_t step = 1; step <= 5; ++step)

@@ -20,15 +20,15 @@ constexpr char16_t kNoFolder[] = u"Please specify the output folder!";
 std::vector<PanelLine> CopyingLines(std::uint32_t upTo, std::uint32_t total) {
   std::vector<PanelLine> lines;
   for (std::uint32_t done = 1; done <= upTo; ++done)
-    lines.push_back({Counted(u"Exporting music ", done, total), u"Song " + FormatDecimal(done),
-                     BarWidth(done, total)});
+    lines.push_back({Counted(u"Exporting music ", done, total),
+                     u"Song " + base::FormatDecimal(done), BarWidth(done, total)});
   return lines;
 }
 
 using ExportChecks = ExportScenario;
 
 TEST_F(ExportChecks, WithoutADeviceOnlyTheDeviceMessageShowsEvenWithAnEmptyField) {
-  StoreSetting(kOutputPathValue, u"");
+  StoreSetting(exporting::kOutputPathValue, u"");
   const std::filesystem::path drive = folder_ / "drive";
   std::filesystem::create_directories(drive);
   StartExporting({drive});
@@ -42,7 +42,7 @@ TEST_F(ExportChecks, WithoutADeviceOnlyTheDeviceMessageShowsEvenWithAnEmptyField
 }
 
 TEST_F(ExportChecks, WithNothingTickedOnlyTheSelectionMessageShowsEvenWithAnEmptyField) {
-  StoreSetting(kOutputPathValue, u"");
+  StoreSetting(exporting::kOutputPathValue, u"");
   StartWithSongs(3);
   Export();
   EXPECT_THAT(Messages(), ElementsAre(Message(u"No iPod song selected", kNoSelection)));
@@ -50,7 +50,7 @@ TEST_F(ExportChecks, WithNothingTickedOnlyTheSelectionMessageShowsEvenWithAnEmpt
 }
 
 TEST_F(ExportChecks, WithTracksTickedAndAnEmptyFieldTheFolderMessageShowsAndNothingIsCopied) {
-  StoreSetting(kOutputPathValue, u"");
+  StoreSetting(exporting::kOutputPathValue, u"");
   StartWithSongs(3);
   TickAll();
   Export();
@@ -61,7 +61,7 @@ TEST_F(ExportChecks, WithTracksTickedAndAnEmptyFieldTheFolderMessageShowsAndNoth
 }
 
 TEST_F(ExportChecks, EachPressShowsItsMessageOnceAndTheFormComesBackEachTime) {
-  StoreSetting(kOutputPathValue, u"");
+  StoreSetting(exporting::kOutputPathValue, u"");
   StartWithSongs(3);
   Export();
   TickAll();
@@ -169,7 +169,7 @@ TEST_F(ExportRun, FinishClosesThePanelAndOpensTheFolderWhenAskedTo) {
   EXPECT_EQ(PanelText(u"CopyingProgressMusicName"), u"");
   EXPECT_THAT(Calls(),
               ElementsAre("{\"call\": \"open\", \"target\": " +
-                          app::headless::JsonString(TextFromPath(out())) + ", \"show\": 3}"));
+                          app::headless::JsonString(base::TextFromPath(out())) + ", \"show\": 3}"));
 }
 
 TEST_F(ExportRun, FinishWithoutOpenTargetOpensNothing) {

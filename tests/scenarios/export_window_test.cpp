@@ -42,10 +42,10 @@ TEST_F(ExportWindow, AFirstStartTicksEveryOptionAndProposesTheMusicFolder) {
 }
 
 TEST_F(ExportWindow, StoredOptionsAreLoadedAndOnlyTheExactTrueTicks) {
-  StoreSetting(kAddToItunesValue, u"True");
-  StoreSetting(kOpenTargetValue, u"false");
-  StoreSetting(kOrganizedValue, u"true");
-  StoreSetting(kOutputPathValue, u"/data/Exports");
+  StoreSetting(exporting::kAddToItunesValue, u"True");
+  StoreSetting(exporting::kOpenTargetValue, u"false");
+  StoreSetting(exporting::kOrganizedValue, u"true");
+  StoreSetting(exporting::kOutputPathValue, u"/data/Exports");
   StartWithSongs(1);
   EXPECT_FALSE(Ticked(u"Opt_AddToItunes"));
   EXPECT_FALSE(Ticked(u"Opt_OpenTarget"));
@@ -60,10 +60,10 @@ TEST_F(ExportWindow, ExportNowSavesTheOptionsAsTheyStandBeforeTheExportStarts) {
   Click("#Opt_AddToItunes");
   // Nothing ticked: the export stops at its check, the options are saved all the same.
   Export();
-  EXPECT_EQ(StoredSetting(kAddToItunesValue), u"false");
-  EXPECT_EQ(StoredSetting(kOpenTargetValue), u"false");
-  EXPECT_EQ(StoredSetting(kOrganizedValue), u"true");
-  EXPECT_EQ(StoredSetting(kOutputPathValue), TextFromPath(out()));
+  EXPECT_EQ(StoredSetting(exporting::kAddToItunesValue), u"false");
+  EXPECT_EQ(StoredSetting(exporting::kOpenTargetValue), u"false");
+  EXPECT_EQ(StoredSetting(exporting::kOrganizedValue), u"true");
+  EXPECT_EQ(StoredSetting(exporting::kOutputPathValue), base::TextFromPath(out()));
 }
 
 TEST_F(ExportWindow, OptionsChangedAfterwardsAreSavedAtCloseAndShownAtTheNextStart) {
@@ -72,7 +72,8 @@ TEST_F(ExportWindow, OptionsChangedAfterwardsAreSavedAtCloseAndShownAtTheNextSta
   Click("#Opt_Organized");
   app_->QueuePickerAnswer(u"/data/Picked");
   Click("#Browse");
-  EXPECT_EQ(StoredSetting(kOrganizedValue), u"true");  // nothing is stored before the close
+  EXPECT_EQ(StoredSetting(exporting::kOrganizedValue),
+            u"true");  // nothing is stored before the close
   app_->Quit();
   app_.reset();
 
@@ -94,14 +95,14 @@ TEST_F(ExportWindow, BrowseFillsTheFieldFromThePickerAndACancelKeepsIt) {
   const std::string picker =
       "{\"call\": \"picker\", \"title\": \"Select a target folder below:\", \"answer\": ";
   EXPECT_THAT(Calls(), ElementsAre(picker + "\"/media/usb/Music\"}", picker + "\"\"}"));
-  EXPECT_EQ(StoredSetting(kOutputPathValue), TextFromPath(out()));
+  EXPECT_EQ(StoredSetting(exporting::kOutputPathValue), base::TextFromPath(out()));
 }
 
 TEST_F(ExportWindow, APickedFolderIsWhereTheExportGoes) {
   StoreOptions(false, false, /*organized=*/false);
   StartWithSongs(1);
   const std::filesystem::path picked = folder_ / "picked";
-  app_->QueuePickerAnswer(TextFromPath(picked));
+  app_->QueuePickerAnswer(base::TextFromPath(picked));
   Click("#Browse");
   TickAll();
   Export();
@@ -168,7 +169,7 @@ TEST_F(ExportWindow, ClosingDuringAnExportStopsAfterTheCurrentFileThenSavesAndCl
   panel_.clear();
   Click("#ExportNow");
   ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 3, 10)));
-  EXPECT_EQ(StoredSetting(kOpenTargetValue), u"false");
+  EXPECT_EQ(StoredSetting(exporting::kOpenTargetValue), u"false");
   Click("#Opt_OpenTarget");  // the form is disabled: the click changes nothing
   // The third file's bytes arrive only once the close has begun: the close must wait for the
   // worker while running its calls to the UI thread.
@@ -186,7 +187,7 @@ TEST_F(ExportWindow, ClosingDuringAnExportStopsAfterTheCurrentFileThenSavesAndCl
   EXPECT_THAT(OutputFiles(),
               ElementsAre("Band/Live/Song 1.mp3", "Band/Live/Song 2.mp3", "Band/Live/Song 3.mp3"));
   EXPECT_EQ(Shown().back(), (PanelLine{u"Finished 10 of 10......", u"Done!", u"365"}));
-  EXPECT_EQ(StoredSetting(kOpenTargetValue), u"false");
+  EXPECT_EQ(StoredSetting(exporting::kOpenTargetValue), u"false");
   app_.reset();
 }
 

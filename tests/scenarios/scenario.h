@@ -108,7 +108,7 @@ class Scenario : public ::testing::Test {
   }
   // A value of the program's settings key as stored, "(none)" when it is missing.
   std::u16string StoredSetting(std::u16string_view name) {
-    return ReadSetting(app_->settings(), name, u"(none)");
+    return exporting::ReadSetting(app_->settings(), name, u"(none)");
   }
 
   test::TempFolder folder_;

@@ -190,7 +190,8 @@ TEST_F(Scenario, DoubleClickingTheThirdRowOpensTheThirdShownFile) {
   Click("#HeaderTime");
   Click("#HeaderTime");  // longest first: Echo, To Be, Delta, BEATS, alpha
   ASSERT_TRUE(app_->ClickRow(3, 0, true));
-  const std::string delta = EncodeUtf8(TextFromPath(drive)) + "/iPod_Control/Music/F01/TB.mp3";
+  const std::string delta =
+      base::EncodeUtf8(base::TextFromPath(drive)) + "/iPod_Control/Music/F01/TB.mp3";
   EXPECT_THAT(app_->services().calls(),
               ElementsAre("{\"call\": \"open\", \"target\": \"" + delta + "\", \"show\": 1}"));
 }

@@ -38,6 +38,8 @@ inline mkipod::PlaylistDescription SimplePlaylist(std::u16string name,
 }
 
 // The drive string a library made for `folder` gets.
-inline std::u16string RootOf(const std::filesystem::path& folder) { return TextFromPath(folder); }
+inline std::u16string RootOf(const std::filesystem::path& folder) {
+  return base::TextFromPath(folder);
+}
 
 }  // namespace kestrune::test

@@ -51,7 +51,7 @@ std::string ReadRequest(Socket client) {
       if (end == std::string::npos) continue;
       bodyStart = end + 4;
       const std::size_t header =
-          AsciiUpper(AsciiToUtf16(request.substr(0, end))).find(u"CONTENT-LENGTH:");
+          base::AsciiUpper(base::AsciiToUtf16(request.substr(0, end))).find(u"CONTENT-LENGTH:");
       if (header != std::u16string::npos)
         length = std::strtoul(request.c_str() + header + 15, nullptr, 10);
     }
@@ -94,7 +94,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::u16string LoopbackServer::Url(const std::string& path) const {
-  return AsciiToUtf16("http://127.0.0.1:" + std::to_string(port_) + path);
+  return base::AsciiToUtf16("http://127.0.0.1:" + std::to_string(port_) + path);
 }
 
 void LoopbackServer::Serve() {

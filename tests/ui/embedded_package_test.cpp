@@ -43,7 +43,7 @@ TEST(EmbeddedPackage, HoldsAStreamForEveryInterfaceFileAndNothingElse) {
   for (const char16_t* stream : {u"7d5e059c0414a4591d6fdbc9056c2f",     // main.htm
                                  u"bb65f54ce1cf6f6645a4a9542eac01",     // styles/main.css
                                  u"591b849cc7987806f4fdf10812973b"}) {  // images/logo.png
-    EXPECT_TRUE(streams.contains(stream)) << EncodeUtf8(stream);
+    EXPECT_TRUE(streams.contains(stream)) << base::EncodeUtf8(stream);
   }
   std::set<std::u16string> expected;
   for (const auto& file : SourceFiles()) expected.insert(StreamNameFor(file.name));
@@ -52,12 +52,12 @@ TEST(EmbeddedPackage, HoldsAStreamForEveryInterfaceFileAndNothingElse) {
 
 TEST(EmbeddedPackage, LoadsEveryFileByTheNameThePagesUse) {
   for (const auto& file : SourceFiles()) {
-    EXPECT_EQ(UiPackage::Load(file.name), file.bytes) << EncodeUtf8(file.name);
+    EXPECT_EQ(UiPackage::Load(file.name), file.bytes) << base::EncodeUtf8(file.name);
   }
   // The start page and what it refers to, by the names the page writes.
   for (const char16_t* name : {u"main.htm", u"styles/main.css", u"images/logo.png"}) {
     const auto loaded = UiPackage::Load(name);
-    ASSERT_TRUE(loaded) << EncodeUtf8(name);
+    ASSERT_TRUE(loaded) << base::EncodeUtf8(name);
     EXPECT_FALSE(loaded->empty());
   }
 }

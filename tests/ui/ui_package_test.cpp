@@ -36,14 +36,14 @@ TEST(UiPackage, AFileIsStoredPaddedToWholeBlocksAndLoadsAtItsOwnLength) {
 
   const Bytes oddStream = RawStream(package, u"odd.htm");
   ASSERT_EQ(oddStream.size(), 776u);
-  EXPECT_EQ(LoadU32Le(oddStream.data()), 761u);
-  EXPECT_EQ(LoadU32Le(oddStream.data() + 4), 768u);
+  EXPECT_EQ(base::LoadU32Le(oddStream.data()), 761u);
+  EXPECT_EQ(base::LoadU32Le(oddStream.data() + 4), 768u);
   EXPECT_EQ(UiPackage::Load(package, u"odd.htm"), odd);
 
   const Bytes wholeStream = RawStream(package, u"whole.htm");
   ASSERT_EQ(wholeStream.size(), 512u);
-  EXPECT_EQ(LoadU32Le(wholeStream.data()), 504u);
-  EXPECT_EQ(LoadU32Le(wholeStream.data() + 4), 504u);
+  EXPECT_EQ(base::LoadU32Le(wholeStream.data()), 504u);
+  EXPECT_EQ(base::LoadU32Le(wholeStream.data() + 4), 504u);
   EXPECT_EQ(UiPackage::Load(package, u"whole.htm"), whole);
 
   EXPECT_EQ(RawStream(package, u"empty.css").size(), 8u);
@@ -76,7 +76,7 @@ TEST(UiPackage, FindsAFileByItsRequestNameWithAsciiCaseFoldedOnly) {
   EXPECT_EQ(UiPackage::Load(package, u"STYLES/Main.CSS"), css);
   for (const char16_t* other : {u"styles/main.css ", u"main.css", u"styles\\main.css",
                                 u"/styles/main.css", u"./styles/main.css"}) {
-    EXPECT_FALSE(UiPackage::Load(package, other)) << EncodeUtf8(other);
+    EXPECT_FALSE(UiPackage::Load(package, other)) << base::EncodeUtf8(other);
   }
 }
 
@@ -90,8 +90,8 @@ Bytes PackageOfStreams(std::vector<std::pair<std::u16string, Bytes>> contents) {
 
 Bytes Lengths(std::uint32_t plain, std::uint32_t stored, std::size_t following) {
   Bytes bytes(8 + following, 0);
-  StoreU32Le(bytes.data(), plain);
-  StoreU32Le(bytes.data() + 4, stored);
+  base::StoreU32Le(bytes.data(), plain);
+  base::StoreU32Le(bytes.data() + 4, stored);
   return bytes;
 }
 
@@ -113,7 +113,7 @@ TEST(UiPackage, RefusesStreamsWhoseLengthsDoNotAddUp) {
   EXPECT_EQ(UiPackage::Load(package, u"longer"), file);
   for (const char16_t* bad :
        {u"short", u"partial", u"below", u"beyond", u"huge", u"large beyond"}) {
-    EXPECT_FALSE(UiPackage::Load(package, bad)) << EncodeUtf8(bad);
+    EXPECT_FALSE(UiPackage::Load(package, bad)) << base::EncodeUtf8(bad);
   }
 }
 

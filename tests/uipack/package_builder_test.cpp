@@ -25,7 +25,7 @@ TEST(UiPack, NamesEachFileByItsPathBelowTheFolderAndLeavesTheReadmeOut) {
   Put(folder / "images" / "icons" / "tick.png", "png");
   Put(folder / "README.md", "about the folder");
   Put(folder / "help" / "README.md", "a page that happens to be called so");
-  Put(folder / PathFromText(u"caf\u00e9.htm"), "caf\u00e9");
+  Put(folder / base::PathFromText(u"caf\u00e9.htm"), "caf\u00e9");
   std::filesystem::create_directories(folder / "empty");
 
   const auto files = CollectUiFiles(folder.path());

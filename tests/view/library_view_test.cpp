@@ -36,10 +36,10 @@ class LibraryViewTest : public ::testing::Test {
 
   // Tracks 1 to 4: titles, artists and lengths chosen so that every sort differs.
   void Load() {
-    std::map<std::uint32_t, Track> tracks;
+    std::map<std::uint32_t, library::Track> tracks;
     auto add = [&](std::uint32_t id, std::u16string title, std::u16string artist,
                    std::uint32_t seconds) {
-      Track& track = tracks[id];
+      library::Track& track = tracks[id];
       track.trackId = id;
       track.title = std::move(title);
       track.artist = std::move(artist);
@@ -50,10 +50,10 @@ class LibraryViewTest : public ::testing::Test {
     add(2, u"alpha", u"Abba", 10);
     add(3, u"Charlie", u"", 20);
     add(4, u"Bravo <b>", u"Queen", 40);
-    Playlist road;
+    library::Playlist road;
     road.name = u"Road";
     road.trackIds = {{4, 4}, {2, 2}};
-    Playlist empty;
+    library::Playlist empty;
     empty.name = u"Empty";
     view_.setLibraryLoaded(true);
     view_.LoadLibrary(std::move(tracks), {road, empty}, u"My iPod");
@@ -70,9 +70,9 @@ class LibraryViewTest : public ::testing::Test {
       titles.push_back(table.Child(i).Child(1).Text());
     return titles;
   }
-  std::vector<std::uint32_t> Ids(const std::vector<Track>& tracks) const {
+  std::vector<std::uint32_t> Ids(const std::vector<library::Track>& tracks) const {
     std::vector<std::uint32_t> ids;
-    for (const Track& track : tracks) ids.push_back(track.trackId);
+    for (const library::Track& track : tracks) ids.push_back(track.trackId);
     return ids;
   }
 

@@ -3,19 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace kestrune {
+namespace kestrune::view {
 namespace {
 
-std::vector<std::uint32_t> Ids(const std::vector<const Track*>& tracks) {
+std::vector<std::uint32_t> Ids(const std::vector<const library::Track*>& tracks) {
   std::vector<std::uint32_t> ids;
-  for (const Track* track : tracks) ids.push_back(track->trackId);
+  for (const library::Track* track : tracks) ids.push_back(track->trackId);
   return ids;
 }
 
 TEST(SearchTracks, MatchesAcrossFieldsInAnyAsciiCaseInAscendingId) {
-  std::map<std::uint32_t, Track> tracks;
+  std::map<std::uint32_t, library::Track> tracks;
   auto add = [&](std::uint32_t id, std::u16string title, std::u16string artist) {
-    Track& track = tracks[id];
+    library::Track& track = tracks[id];
     track.trackId = id;
     track.title = std::move(title);
     track.artist = std::move(artist);
@@ -28,7 +28,7 @@ TEST(SearchTracks, MatchesAcrossFieldsInAnyAsciiCaseInAscendingId) {
 }
 
 TEST(SearchTracks, UpperCasesOnlyTheAsciiLetters) {
-  std::map<std::uint32_t, Track> tracks;
+  std::map<std::uint32_t, library::Track> tracks;
   tracks[1].trackId = 1;
   tracks[1].title = u"caf\u00E9";
   tracks[2].trackId = 2;
@@ -38,4 +38,4 @@ TEST(SearchTracks, UpperCasesOnlyTheAsciiLetters) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::view

@@ -10,9 +10,9 @@
 namespace kestrune::view {
 namespace {
 
-Track MakeTrack(std::uint32_t id, std::u16string title, std::u16string artist = u"",
-                std::uint32_t lengthMs = 0, std::uint32_t fileSize = 0) {
-  Track track;
+library::Track MakeTrack(std::uint32_t id, std::u16string title, std::u16string artist = u"",
+                         std::uint32_t lengthMs = 0, std::uint32_t fileSize = 0) {
+  library::Track track;
   track.trackId = id;
   track.title = std::move(title);
   track.artist = std::move(artist);
@@ -22,7 +22,7 @@ Track MakeTrack(std::uint32_t id, std::u16string title, std::u16string artist = 
 }
 
 TEST(TrackRowsHtml, WritesNumberedUnclosedRowsOfSevenCells) {
-  Track first = MakeTrack(7, u"One", u"Ann");
+  library::Track first = MakeTrack(7, u"One", u"Ann");
   first.lengthText = u"3:07";
   first.album = u"Al";
   first.genre = u"Pop";
@@ -32,11 +32,11 @@ TEST(TrackRowsHtml, WritesNumberedUnclosedRowsOfSevenCells) {
       u"<tr><td>2</td><td><input type=\"checkbox\" action=\"musicselection\" "
       u"id=\"musicselection\">Two</td><td></td><td></td><td></td><td></td><td/>";
   EXPECT_EQ(TrackRowsHtml({first, MakeTrack(3, u"Two")}), expected);
-  EXPECT_EQ(TrackRowsHtml(std::vector<Track>{}), u"");
+  EXPECT_EQ(TrackRowsHtml(std::vector<library::Track>{}), u"");
 }
 
 TEST(TrackRowsHtml, EscapesEveryDatabaseText) {
-  Track track = MakeTrack(1, u"<b>Rock & \"Roll\"</b>", u"A&B");
+  library::Track track = MakeTrack(1, u"<b>Rock & \"Roll\"</b>", u"A&B");
   track.album = u"x>y";
   track.genre = u"<script>";
   track.lengthText = u"<1";
@@ -47,9 +47,9 @@ TEST(TrackRowsHtml, EscapesEveryDatabaseText) {
 }
 
 TEST(PlaylistOptionsHtml, ListsTheDeviceThenEachPlaylistEscaped) {
-  Playlist road;
+  library::Playlist road;
   road.name = u"Road";
-  Playlist odd;
+  library::Playlist odd;
   odd.name = u"<Mix & \"More\">";
   EXPECT_EQ(PlaylistOptionsHtml({road, road, odd}, u"Ann's <iPod>"),
             u"<OPTION plid=\"-1\"><img src=\"ipod.png\">&nbsp;Ann's &lt;iPod&gt;</OPTION>"
@@ -62,11 +62,11 @@ TEST(PlaylistOptionsHtml, ListsTheDeviceThenEachPlaylistEscaped) {
 // Times and sizes are the shell's texts (measured under Wine): 65000 ms is " 1 min 5 sec",
 // 1536 bytes "1.50 KB", 5 GiB "5.00 GB".
 TEST(FormatTrackSummary, WritesCountTimeAndSize) {
-  EXPECT_EQ(FormatTrackSummary(std::vector<Track>{}), u"");
-  EXPECT_EQ(FormatLibrarySummary(std::map<std::uint32_t, Track>{}), u"");
+  EXPECT_EQ(FormatTrackSummary(std::vector<library::Track>{}), u"");
+  EXPECT_EQ(FormatLibrarySummary(std::map<std::uint32_t, library::Track>{}), u"");
   EXPECT_EQ(
-      FormatLibrarySummary(std::map<std::uint32_t, Track>{{4, MakeTrack(4, u"a", u"", 60000, 1000)},
-                                                          {9, MakeTrack(9, u"b", u"", 5000, 536)}}),
+      FormatLibrarySummary(std::map<std::uint32_t, library::Track>{
+          {4, MakeTrack(4, u"a", u"", 60000, 1000)}, {9, MakeTrack(9, u"b", u"", 5000, 536)}}),
       u"2 songs ,  1 min 5 sec, 1.50 KB");
   EXPECT_EQ(FormatTrackSummary({MakeTrack(1, u"a", u"", 65000, 1536)}),
             u"1 song,  1 min 5 sec, 1.50 KB");
@@ -85,27 +85,29 @@ TEST(FormatTrackSummary, SumsPastThirtyTwoBits) {
             u"2 songs ,  1200 hr, 5.00 GB");
 }
 
-std::vector<std::u16string> TitlesSorted(std::vector<Track> tracks, int column, bool ascending) {
-  std::sort(tracks.begin(), tracks.end(),
-            [&](const Track& a, const Track& b) { return TrackOrder(a, b, column, ascending); });
+std::vector<std::u16string> TitlesSorted(std::vector<library::Track> tracks, int column,
+                                         bool ascending) {
+  std::sort(tracks.begin(), tracks.end(), [&](const library::Track& a, const library::Track& b) {
+    return TrackOrder(a, b, column, ascending);
+  });
   std::vector<std::u16string> titles;
-  for (const Track& track : tracks) titles.push_back(track.title);
+  for (const library::Track& track : tracks) titles.push_back(track.title);
   return titles;
 }
 
 TEST(TrackOrder, ComparesByCodeUnitWithEmptyFirstAndCapitalsBeforeSmall) {
-  const std::vector<Track> tracks = {MakeTrack(1, u"1", u"beta"), MakeTrack(2, u"2", u"Zed"),
-                                     MakeTrack(3, u"3", u""), MakeTrack(4, u"4", u"Alpha"),
-                                     MakeTrack(5, u"5", u"\u00C9mile")};
+  const std::vector<library::Track> tracks = {
+      MakeTrack(1, u"1", u"beta"), MakeTrack(2, u"2", u"Zed"), MakeTrack(3, u"3", u""),
+      MakeTrack(4, u"4", u"Alpha"), MakeTrack(5, u"5", u"\u00C9mile")};
   EXPECT_THAT(TitlesSorted(tracks, 3, true), ::testing::ElementsAre(u"3", u"4", u"2", u"1", u"5"));
   EXPECT_THAT(TitlesSorted(tracks, 3, false), ::testing::ElementsAre(u"5", u"1", u"2", u"4", u"3"));
 }
 
 TEST(TrackOrder, PicksTheKeyByColumnAndIsStrict) {
-  Track a = MakeTrack(1, u"b", u"", 9000);
+  library::Track a = MakeTrack(1, u"b", u"", 9000);
   a.album = u"z";
   a.genre = u"a";
-  Track b = MakeTrack(2, u"a", u"", 10000);
+  library::Track b = MakeTrack(2, u"a", u"", 10000);
   b.album = u"y";
   b.genre = u"b";
   EXPECT_TRUE(TrackOrder(a, b, 2, true));   // 9 s before 10 s, as numbers

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const auto desktop = kestrune::platform::MakeSystemDesktop();
   kestrune::behaviors::SetBehaviorDesktop(desktop.get());
   // The page's own path is its URL: what it refers to is found beside it.
-  const std::u16string url = kestrune::DecodeUtf8(page.generic_string());
+  const std::u16string url = kestrune::base::DecodeUtf8(page.generic_string());
   HTMLayoutLoadHtmlEx(window, html.data(), html.size(), url.c_str());
   HTMLayoutRunPending(window);  // behaviors attached and posted events run, as in a window
   canvas_cairo::CairoCanvas canvas(size, text);

@@ -20,7 +20,7 @@ std::filesystem::path MediaPathFor(const std::u16string& location,
       continue;
     }
     if (component == u".." || component == u"." || component.empty()) return {};
-    path /= PathFromText(component);
+    path /= base::PathFromText(component);
     component.clear();
   }
   return path;

@@ -10,7 +10,7 @@
 namespace kestrune::mkipod {
 namespace {
 
-std::u16string U(const char* utf8) { return DecodeUtf8(utf8); }
+std::u16string U(const char* utf8) { return base::DecodeUtf8(utf8); }
 
 // Writers name media files with a few random capitals in folders F00 to F49.
 std::u16string LocationFor(std::uint32_t index, const char16_t* extension) {
@@ -20,7 +20,8 @@ std::u16string LocationFor(std::uint32_t index, const char16_t* extension) {
     name += static_cast<char16_t>(u'A' + value % 26);
     value /= 26;
   }
-  std::u16string folder = u"F" + FormatDecimal(index % 50 / 10) + FormatDecimal(index % 10);
+  std::u16string folder =
+      u"F" + base::FormatDecimal(index % 50 / 10) + base::FormatDecimal(index % 10);
   return u":iPod_Control:Music:" + folder + u":" + name + extension;
 }
 
@@ -131,7 +132,7 @@ DeviceDescription GeneratedDevice(const GeneratedDeviceOptions& options) {
 
   Random random(options.seed);
   DeviceDescription device;
-  device.deviceName = u"iPod " + FormatDecimal(std::uint64_t{options.seed});
+  device.deviceName = u"iPod " + base::FormatDecimal(std::uint64_t{options.seed});
   const std::uint32_t artists = std::max<std::uint32_t>(1, options.tracks / 40);
   for (std::uint32_t i = 0; i < options.tracks; ++i) {
     TrackDescription track;
@@ -139,11 +140,13 @@ DeviceDescription GeneratedDevice(const GeneratedDeviceOptions& options) {
     track.title = U(random.Pick(kWords)) + u" " + U(random.Pick(kNouns));
     const std::uint32_t artist = random.Below(artists);
     track.artist = U(kWords[artist % kWords.size()]) + u" " +
-                   U(kNouns[artist / kWords.size() % kNouns.size()]) + u" " + FormatDecimal(artist);
+                   U(kNouns[artist / kWords.size() % kNouns.size()]) + u" " +
+                   base::FormatDecimal(artist);
     // Each artist has up to four albums, each always under the same name.
     const std::uint32_t album = artist * 4 + random.Below(4);
     track.album = U(kNouns[album % kNouns.size()]) + u" of " +
-                  U(kWords[album / kNouns.size() % kWords.size()]) + u" " + FormatDecimal(album);
+                  U(kWords[album / kNouns.size() % kWords.size()]) + u" " +
+                  base::FormatDecimal(album);
     track.genre = U(random.Pick(kGenres));
     track.location = LocationFor(i, u".mp3");
     track.lengthMs = 90000 + random.Below(330000);
@@ -157,7 +160,7 @@ DeviceDescription GeneratedDevice(const GeneratedDeviceOptions& options) {
   }
   for (std::uint32_t p = 0; p < options.playlists; ++p) {
     PlaylistDescription playlist;
-    playlist.name = U(random.Pick(kWords)) + u" Mix " + FormatDecimal(std::uint64_t{p + 1});
+    playlist.name = U(random.Pick(kWords)) + u" Mix " + base::FormatDecimal(std::uint64_t{p + 1});
     playlist.positions = true;
     // Sizes from a handful to 1,400 tracks: with 40,000 tracks and 50 playlists the database
     // comes to about 60 MB, as real databases of devices that size do.

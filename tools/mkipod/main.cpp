@@ -22,7 +22,7 @@ const char* const kUsage =
     "OUTDIR\n";
 
 std::uint32_t Number(const char* text) {
-  const auto value = kestrune::ParseDecimalU32(kestrune::DecodeUtf8(text));
+  const auto value = kestrune::base::ParseDecimalU32(kestrune::base::DecodeUtf8(text));
   if (!value) throw std::runtime_error(std::string("not a number: ") + text);
   return *value;
 }

@@ -17,12 +17,12 @@ void AppendTag(Bytes& out, const char* tag) {
 
 void AppendU32(Bytes& out, std::uint32_t value) {
   out.resize(out.size() + 4);
-  StoreU32Le(out.data() + out.size() - 4, value);
+  base::StoreU32Le(out.data() + out.size() - 4, value);
 }
 
 void AppendU16(Bytes& out, std::uint16_t value) {
   out.resize(out.size() + 2);
-  StoreU16Le(out.data() + out.size() - 2, value);
+  base::StoreU16Le(out.data() + out.size() - 2, value);
 }
 
 }  // namespace

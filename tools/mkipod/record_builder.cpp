@@ -13,7 +13,7 @@ RecordBuilder::RecordBuilder(std::string_view tag, std::uint32_t headerLength)
   if (tag.size() != 4 || headerLength < 12)
     throw std::invalid_argument("bad record tag or header length");
   for (std::size_t i = 0; i < 4; ++i) header_[i] = static_cast<unsigned char>(tag[i]);
-  StoreU32Le(header_.data() + 4, headerLength);
+  base::StoreU32Le(header_.data() + 4, headerLength);
 }
 
 RecordBuilder& RecordBuilder::U8(std::size_t offset, std::uint8_t value) {
@@ -23,13 +23,13 @@ RecordBuilder& RecordBuilder::U8(std::size_t offset, std::uint8_t value) {
 
 RecordBuilder& RecordBuilder::U16(std::size_t offset, std::uint16_t value) {
   if (offset + 2 > header_.size()) throw std::out_of_range("field outside the header");
-  StoreU16Le(header_.data() + offset, value);
+  base::StoreU16Le(header_.data() + offset, value);
   return *this;
 }
 
 RecordBuilder& RecordBuilder::U32(std::size_t offset, std::uint32_t value) {
   if (offset + 4 > header_.size()) throw std::out_of_range("field outside the header");
-  StoreU32Le(header_.data() + offset, value);
+  base::StoreU32Le(header_.data() + offset, value);
   return *this;
 }
 
@@ -46,7 +46,8 @@ RecordBuilder& RecordBuilder::Child(const Bytes& child) {
 
 Bytes RecordBuilder::ByLength() const {
   Bytes record = header_;
-  StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(header_.size() + children_.size()));
+  base::StoreU32Le(record.data() + 8,
+                   static_cast<std::uint32_t>(header_.size() + children_.size()));
   Append(record, children_);
   return record;
 }
@@ -55,9 +56,10 @@ Bytes RecordBuilder::AsList(std::size_t countOffset) const {
   if (countOffset + 4 > header_.size()) throw std::out_of_range("count outside the header");
   Bytes record = header_;
   if (countOffset != 8) {
-    StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(header_.size() + children_.size()));
+    base::StoreU32Le(record.data() + 8,
+                     static_cast<std::uint32_t>(header_.size() + children_.size()));
   }
-  StoreU32Le(record.data() + countOffset, static_cast<std::uint32_t>(childCount_));
+  base::StoreU32Le(record.data() + countOffset, static_cast<std::uint32_t>(childCount_));
   Append(record, children_);
   return record;
 }
@@ -66,7 +68,7 @@ Bytes StringMhod(std::uint32_t type, std::u16string_view text, StringEncoding en
                  bool extraByte) {
   Bytes encoded;
   if (encoding == StringEncoding::kUtf8) {
-    const std::string utf8 = EncodeUtf8(text);
+    const std::string utf8 = base::EncodeUtf8(text);
     encoded.assign(utf8.begin(), utf8.end());
   } else {
     for (char16_t unit : text) {
@@ -76,9 +78,9 @@ Bytes StringMhod(std::uint32_t type, std::u16string_view text, StringEncoding en
   }
   if (extraByte) encoded.push_back(0x7A);
   Bytes body(16);
-  StoreU32Le(body.data(), static_cast<std::uint32_t>(encoding));
-  StoreU32Le(body.data() + 4, static_cast<std::uint32_t>(encoded.size()));
-  StoreU32Le(body.data() + 8, 1);
+  base::StoreU32Le(body.data(), static_cast<std::uint32_t>(encoding));
+  base::StoreU32Le(body.data() + 4, static_cast<std::uint32_t>(encoded.size()));
+  base::StoreU32Le(body.data() + 8, 1);
   Append(body, encoded);
   return RawMhod(type, body);
 }
@@ -90,15 +92,15 @@ Bytes RawMhod(std::uint32_t type, const Bytes& body) {
   std::copy(body.begin(), body.end(), record.begin() + 24);
   const char tag[] = "mhod";
   for (std::size_t i = 0; i < 4; ++i) record[i] = static_cast<unsigned char>(tag[i]);
-  StoreU32Le(record.data() + 4, 24);
-  StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(24 + body.size()));
-  StoreU32Le(record.data() + 12, type);
+  base::StoreU32Le(record.data() + 4, 24);
+  base::StoreU32Le(record.data() + 8, static_cast<std::uint32_t>(24 + body.size()));
+  base::StoreU32Le(record.data() + 12, type);
   return record;
 }
 
 Bytes PositionMhod(std::uint32_t position) {
   Bytes body(20);
-  StoreU32Le(body.data(), position);
+  base::StoreU32Le(body.data(), position);
   return RawMhod(100, body);
 }
 

@@ -21,13 +21,13 @@ struct Token {
 }
 
 std::u16string Unquote(std::string_view raw, std::size_t line) {
-  if (raw.empty() || raw.front() != '"') return DecodeUtf8(raw);
+  if (raw.empty() || raw.front() != '"') return base::DecodeUtf8(raw);
   if (raw.size() < 2 || raw.back() != '"') Fail(line, "unterminated quote");
   std::u16string out;
   const std::string_view inner = raw.substr(1, raw.size() - 2);
   std::string plain;
   auto flush = [&] {
-    out += DecodeUtf8(plain);
+    out += base::DecodeUtf8(plain);
     plain.clear();
   };
   for (std::size_t i = 0; i < inner.size(); ++i) {
@@ -88,22 +88,22 @@ std::vector<Token> Tokenize(std::string_view text, std::size_t line) {
 }
 
 std::uint32_t Number(const std::u16string& text, std::size_t line) {
-  const auto value = ParseDecimalU32(text);
-  if (!value) Fail(line, "not a number: " + EncodeUtf8(text));
+  const auto value = base::ParseDecimalU32(text);
+  if (!value) Fail(line, "not a number: " + base::EncodeUtf8(text));
   return *value;
 }
 
 // "TYPE:rest" values of mhod=, raw-mhod=, unknown=.
 std::pair<std::u16string, std::u16string> SplitPair(const std::u16string& text, std::size_t line) {
   const std::size_t colon = text.find(u':');
-  if (colon == std::u16string::npos) Fail(line, "expected A:B in " + EncodeUtf8(text));
+  if (colon == std::u16string::npos) Fail(line, "expected A:B in " + base::EncodeUtf8(text));
   return {text.substr(0, colon), text.substr(colon + 1)};
 }
 
 UnknownRecord Unknown(const std::u16string& value, std::size_t line) {
   const auto [tag, length] = SplitPair(value, line);
   if (tag.size() != 4) Fail(line, "a tag has four letters");
-  UnknownRecord record{EncodeUtf8(tag), Number(length, line)};
+  UnknownRecord record{base::EncodeUtf8(tag), Number(length, line)};
   if (record.headerLength < 12) Fail(line, "a record header has at least 12 bytes");
   return record;
 }
@@ -148,7 +148,7 @@ TrackDescription ParseTrack(const std::vector<Token>& tokens, std::size_t line) 
       track.unknownRecords.push_back(Unknown(t.value, line));
     else if (t.key == "mhod") {
       const auto [type, text] = SplitPair(t.value, line);
-      track.moreStrings.push_back({Number(type, line), Unquote(EncodeUtf8(text), line)});
+      track.moreStrings.push_back({Number(type, line), Unquote(base::EncodeUtf8(text), line)});
     } else if (t.key == "raw-mhod") {
       const auto [type, length] = SplitPair(t.value, line);
       track.rawRecords.push_back({Number(type, line), Number(length, line)});

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + EncodeUtf8(TextFromPath(path)));
+  if (!in) throw std::runtime_error("cannot read " + base::EncodeUtf8(base::TextFromPath(path)));
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -29,8 +29,8 @@ std::vector<UiFile> CollectUiFiles(const std::filesystem::path& folder) {
     if (!item.is_regular_file()) continue;
     const std::filesystem::path relative = item.path().lexically_relative(folder);
     if (relative == "README.md") continue;
-    std::u16string name = TextFromPath(relative);
-    std::replace(name.begin(), name.end(), kPathSeparator, u'/');
+    std::u16string name = base::TextFromPath(relative);
+    std::replace(name.begin(), name.end(), base::kPathSeparator, u'/');
     files.push_back({std::move(name), ReadWholeFile(item.path())});
   }
   std::sort(files.begin(), files.end(),
@@ -45,8 +45,8 @@ std::vector<unsigned char> BuildUiPackage(std::span<const UiFile> files) {
     std::u16string streamName = ui::StreamNameFor(file.name);
     const auto [taken, added] = requestByStream.emplace(streamName, file.name);
     if (!added) {
-      throw std::invalid_argument(EncodeUtf8(u"\"" + taken->second + u"\" and \"" + file.name +
-                                             u"\" are requested by the same name"));
+      throw std::invalid_argument(base::EncodeUtf8(
+          u"\"" + taken->second + u"\" and \"" + file.name + u"\" are requested by the same name"));
     }
     streams.push_back({std::move(streamName), ui::EncipherFile(file.bytes)});
   }

@@ -62,7 +62,7 @@ HeadlessApp::HeadlessApp(HeadlessOptions options)
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
                                            std::istreambuf_iterator<char>());
     const std::u16string url =
-        DecodeUtf8(std::filesystem::absolute(*options.page).generic_string());
+        base::DecodeUtf8(std::filesystem::absolute(*options.page).generic_string());
     html::HTMLayoutLoadHtmlEx(pageWindow_, bytes.data(), bytes.size(), url.c_str());
   } else {
     platform::Files* files = options.files;

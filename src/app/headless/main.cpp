@@ -25,7 +25,7 @@ std::u16string OwnPath() {
   char buffer[4096];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return {};
-  return kestrune::DecodeUtf8(std::string(buffer, static_cast<std::size_t>(length)));
+  return kestrune::base::DecodeUtf8(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
 }  // namespace

@@ -124,21 +124,22 @@ int RunScript(HeadlessApp& app, std::istream& script, std::ostream& errors) {
       app.Wait((*milliseconds)[0]);
     } else if (command == "type") {
       // The rest of the line as written, spaces included.
-      app.Type(DecodeUtf8(space == std::string::npos ? "" : line.substr(line.find("type") + 5)));
+      app.Type(
+          base::DecodeUtf8(space == std::string::npos ? "" : line.substr(line.find("type") + 5)));
     } else if (command == "key") {
       const unsigned keys = TakeModifier(argument);
       const auto code = KeyCode(argument);
       if (!code) return fail(kScriptBadLine, "unknown key '" + argument + "'");
       app.Key(*code, keys);
     } else if (command == "picker") {
-      app.QueuePickerAnswer(DecodeUtf8(argument));
+      app.QueuePickerAnswer(base::DecodeUtf8(argument));
     } else if (command == "wait-export") {
       app.WaitForExport();
     } else if (command == "snapshot") {
-      if (argument.empty() || !app.WriteSnapshot(PathFromText(DecodeUtf8(argument))))
+      if (argument.empty() || !app.WriteSnapshot(base::PathFromText(base::DecodeUtf8(argument))))
         return fail(kScriptFileFailed, "cannot write the snapshot '" + argument + "'");
     } else if (command == "dump") {
-      if (argument.empty() || !app.WriteDump(PathFromText(DecodeUtf8(argument))))
+      if (argument.empty() || !app.WriteDump(base::PathFromText(base::DecodeUtf8(argument))))
         return fail(kScriptFileFailed, "cannot write the dump '" + argument + "'");
     } else if (command == "quit") {
       app.Quit();

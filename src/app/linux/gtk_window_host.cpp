@@ -341,13 +341,13 @@ void GtkWindowHost::ApplyCursor() {
 std::u16string GtkWindowHost::ClipboardText() {
   gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   if (text == nullptr) return {};
-  std::u16string result = DecodeUtf8(text);
+  std::u16string result = base::DecodeUtf8(text);
   g_free(text);
   return result;
 }
 
 void GtkWindowHost::SetClipboardText(const std::u16string& text) {
-  const std::string utf8 = EncodeUtf8(text);
+  const std::string utf8 = base::EncodeUtf8(text);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.data(),
                          static_cast<gint>(utf8.size()));
 }
@@ -458,7 +458,7 @@ void GtkWindowHost::Commit(const char* text) {
     states = pendingStates_;
     if (pendingKey_ != 0) SendKey(ev::kKeyDown, pendingKey_, pendingStates_);
   }
-  for (const char16_t unit : DecodeUtf8(text)) SendKey(ev::kKeyChar, unit, states);
+  for (const char16_t unit : base::DecodeUtf8(text)) SendKey(ev::kKeyChar, unit, states);
 }
 
 }  // namespace kestrune::app::gtk

@@ -25,12 +25,12 @@ void GtkWindowServices::Minimize() { gtk_window_iconify(host_.window()); }
 
 std::u16string InstalledShell::ProgramPath() const {
   const std::u16string program = shell_->ProgramPath();
-  const std::filesystem::path path = PathFromText(program);
+  const std::filesystem::path path = base::PathFromText(program);
   std::error_code error;
   if (std::filesystem::is_directory(path.parent_path() / "help", error)) return program;
   const std::filesystem::path shared = path.parent_path().parent_path() / "share" / "kestrune";
   if (std::filesystem::is_directory(shared / "help", error))
-    return TextFromPath(shared / path.filename());
+    return base::TextFromPath(shared / path.filename());
   return program;
 }
 

@@ -57,7 +57,7 @@ struct Program {
       kestrune::platform::MakeComMediaLibrary();
   // The pages' behaviors (alerts, beeps, clocks, file-type icons) use the desktop's own.
   std::unique_ptr<kestrune::platform::Desktop> desktop = kestrune::platform::MakeSystemDesktop();
-  std::unique_ptr<kestrune::LibraryLauncher> launcher;
+  std::unique_ptr<kestrune::exporting::LibraryLauncher> launcher;
   std::unique_ptr<kestrune::app::ExportPlatform> exporting;
   std::unique_ptr<Win32WindowHost> host;
   std::unique_ptr<Win32WindowServices> services;
@@ -165,8 +165,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   Program program;
   // The desktop library through its COM automation, its program started first when found.
-  program.launcher = std::make_unique<kestrune::LibraryLauncher>(
-      kestrune::LibraryLauncher{*program.shell, *program.settings, *program.files});
+  program.launcher = std::make_unique<kestrune::exporting::LibraryLauncher>(
+      kestrune::exporting::LibraryLauncher{*program.shell, *program.settings, *program.files});
   program.exporting = std::make_unique<kestrune::app::ExportPlatform>(kestrune::app::ExportPlatform{
       *program.files, *program.library, kestrune::platform::SystemClock(), program.launcher.get()});
 

@@ -61,7 +61,7 @@ DomResult HTMLayoutGetElementIndex(HELEMENT he, unsigned* index) {
 DomResult HTMLayoutGetElementType(HELEMENT he, std::string* tag) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (tag == nullptr) return DomResult::kInvalidParameter;
-  *tag = EncodeUtf8(dom::NameOf(he->tag()));
+  *tag = base::EncodeUtf8(dom::NameOf(he->tag()));
   return DomResult::kOk;
 }
 
@@ -76,7 +76,7 @@ DomResult HTMLayoutGetAttributeByName(HELEMENT he, const char* name,
                                       std::optional<std::u16string>* value) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (name == nullptr || value == nullptr) return DomResult::kInvalidParameter;
-  const dom::Atom atom = dom::FindName(AsciiToUtf16(name));
+  const dom::Atom atom = dom::FindName(base::AsciiToUtf16(name));
   const std::u16string* found = atom == dom::kAtomNone ? nullptr : he->Attr(atom);
   *value = found ? std::optional<std::u16string>(*found) : std::nullopt;
   return DomResult::kOk;
@@ -105,7 +105,7 @@ DomResult HTMLayoutGetNthAttribute(HELEMENT he, unsigned n, std::string* name,
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (n >= he->attributes().size() || name == nullptr || value == nullptr)
     return DomResult::kInvalidParameter;
-  *name = EncodeUtf8(dom::NameOf(he->attributes()[n].name));
+  *name = base::EncodeUtf8(dom::NameOf(he->attributes()[n].name));
   *value = he->attributes()[n].value;
   return DomResult::kOk;
 }
@@ -115,10 +115,10 @@ DomResult HTMLayoutGetStyleAttribute(HELEMENT he, const char* name,
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (name == nullptr || value == nullptr) return DomResult::kInvalidParameter;
   *value = std::nullopt;
-  const std::u16string property = AsciiToUtf16(name);
+  const std::u16string property = base::AsciiToUtf16(name);
   if (const dom::RareData* rare = he->rareIfAny()) {
     for (const auto& [own, text] : rare->runtimeStyle) {
-      if (EqualsIgnoringAsciiCase(own, property)) *value = text;
+      if (base::EqualsIgnoringAsciiCase(own, property)) *value = text;
     }
   }
   // Without a value of the program's own, the computed one (the splitter reads `flow` and sizes).
@@ -130,9 +130,10 @@ DomResult HTMLayoutSetStyleAttribute(HELEMENT he, const char* name, const char16
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (name == nullptr || *name == '\0') return DomResult::kInvalidParameter;
   auto& style = he->rare().runtimeStyle;
-  const std::u16string property = AsciiToUtf16(name);
-  std::erase_if(style,
-                [&](const auto& entry) { return EqualsIgnoringAsciiCase(entry.first, property); });
+  const std::u16string property = base::AsciiToUtf16(name);
+  std::erase_if(style, [&](const auto& entry) {
+    return base::EqualsIgnoringAsciiCase(entry.first, property);
+  });
   if (value) style.emplace_back(property, value);
   he->MarkStyleDirty(false);
   Settle(he);
@@ -198,7 +199,7 @@ DomResult HTMLayoutSetElementInnerText16(HELEMENT he, const char16_t* text, std:
 DomResult HTMLayoutGetElementHtml(HELEMENT he, std::string* utf8, bool outer) {
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (utf8 == nullptr) return DomResult::kInvalidParameter;
-  *utf8 = EncodeUtf8(outer ? parse::OuterHtml(*he) : parse::InnerHtml(*he));
+  *utf8 = base::EncodeUtf8(outer ? parse::OuterHtml(*he) : parse::InnerHtml(*he));
   return DomResult::kOk;
 }
 
@@ -207,7 +208,7 @@ DomResult HTMLayoutSetElementHtml(HELEMENT he, const unsigned char* utf8, std::s
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (utf8 == nullptr && length > 0) return DomResult::kInvalidParameter;
   const std::u16string html =
-      DecodeUtf8(std::string_view(reinterpret_cast<const char*>(utf8), utf8 ? length : 0));
+      base::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(utf8), utf8 ? length : 0));
   host::Window* window = WindowOf(he);
   if (window == nullptr) return DomResult::kPassiveHandle;
   return window->SetElementHtml(*he, html, where) ? DomResult::kOk : DomResult::kInvalidParameter;

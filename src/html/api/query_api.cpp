@@ -27,7 +27,7 @@ std::shared_ptr<const Selectors> ParsedSelectors(std::string_view text) {
       cache;
   auto found = cache.find(text);
   if (found != cache.end()) return found->second;
-  auto parsed = css::ParseSelectorList(DecodeUtf8(text));
+  auto parsed = css::ParseSelectorList(base::DecodeUtf8(text));
   if (!parsed) return nullptr;
   if (cache.size() >= kSelectorCacheSize) cache.clear();
   auto selectors = std::make_shared<const Selectors>(std::move(*parsed));
@@ -49,7 +49,7 @@ DomResult HTMLayoutVisitElements(HELEMENT he, const char* tagName, const char* a
   if (he == nullptr) return DomResult::kInvalidHandle;
   if (callback == nullptr) return DomResult::kInvalidParameter;
   const dom::Atom attribute =
-      attributeName ? dom::FindName(DecodeUtf8(attributeName)) : dom::kAtomNone;
+      attributeName ? dom::FindName(base::DecodeUtf8(attributeName)) : dom::kAtomNone;
   if (attributeName && attribute == dom::kAtomNone) return DomResult::kOk;  // no element has it
   for (dom::Element* e = dom::NextElementInOrder(he, he); e; e = dom::NextElementInOrder(e, he)) {
     if (depth > 0) {

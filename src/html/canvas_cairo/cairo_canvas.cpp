@@ -55,7 +55,7 @@ const MadeFont& PangoText::MakeFont(const Font& font) const {
     auto made = std::make_unique<PangoFont>(this, described);
     PangoFontDescription* description = pango_font_description_new();
     // Pango takes the family list as CSS writes it and falls back along it itself.
-    const std::string family = EncodeUtf8(described.family);
+    const std::string family = base::EncodeUtf8(described.family);
     pango_font_description_set_family(description, family.empty() ? "sans-serif" : family.c_str());
     pango_font_description_set_absolute_size(
         description, std::max(1.0, static_cast<double>(described.size)) * scale_ * PANGO_SCALE);
@@ -92,7 +92,7 @@ PangoLayout* PangoText::Shaped(const MadeFont& font, std::u16string_view text, i
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, key.font->description);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
-  const std::string utf8 = EncodeUtf8(text);
+  const std::string utf8 = base::EncodeUtf8(text);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
@@ -120,7 +120,7 @@ PangoLayout* PangoText::Ellipsized(const MadeFont& font, std::u16string_view tex
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, Own(font).description);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
-  const std::string utf8 = EncodeUtf8(text);
+  const std::string utf8 = base::EncodeUtf8(text);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
   pango_layout_set_width(layout, static_cast<int>(std::max(0, maxWidth) * scale_ * PANGO_SCALE));
   pango_layout_set_ellipsize(layout, middle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);

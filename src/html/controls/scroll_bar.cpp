@@ -123,7 +123,7 @@ void ScrollBar::Command(Element& element, unsigned scrollCommand, int position) 
 
 bool ScrollBar::Vertical(const Element& element) const {
   const std::u16string* type = element.Attr(dom::kAtomType);
-  return !(type && EqualsIgnoringAsciiCase(*type, u"hscrollbar"));
+  return !(type && base::EqualsIgnoringAsciiCase(*type, u"hscrollbar"));
 }
 
 bool ScrollBar::OnMouse(Element& element, MouseParams& mouse) {

@@ -13,7 +13,7 @@ using namespace events;
 unsigned TextEdit::Type(const Element& element) const {
   if (element.tag() == dom::kAtomTextarea) return kCtlTextarea;
   const std::u16string* type = element.Attr(dom::kAtomType);
-  if (type && EqualsIgnoringAsciiCase(*type, u"password")) return kCtlPassword;
+  if (type && base::EqualsIgnoringAsciiCase(*type, u"password")) return kCtlPassword;
   return kCtlEdit;
 }
 
@@ -56,7 +56,7 @@ bool TextEdit::Replace(Element& element, std::u16string_view with) {
   if (Type(element) != kCtlTextarea)
     insert.erase(std::remove(insert.begin(), insert.end(), u'\n'), insert.end());
   if (const std::u16string* max = element.Attr(dom::kAtomMaxlength)) {
-    if (auto limit = ParseDecimalU32(*max)) {
+    if (auto limit = base::ParseDecimalU32(*max)) {
       const std::size_t room =
           *limit > text.size() - (to - from) ? *limit - (text.size() - (to - from)) : 0;
       if (insert.size() > room) insert.resize(room);

@@ -84,8 +84,9 @@ namespace {
 std::u16string LengthText(const Length& length) {
   auto number = [](float value) {
     const long long whole = static_cast<long long>(value);
-    if (static_cast<float>(whole) == value) return FormatDecimal(static_cast<std::int64_t>(whole));
-    return AsciiToUtf16(std::to_string(value));
+    if (static_cast<float>(whole) == value)
+      return base::FormatDecimal(static_cast<std::int64_t>(whole));
+    return base::AsciiToUtf16(std::to_string(value));
   };
   switch (length.unit) {
     case Length::Unit::kAuto:
@@ -126,16 +127,16 @@ std::optional<std::u16string> ComputedValueText(const ComputedStyle& s,
       {u"padding-bottom", &s.padding[kBottom]},
       {u"padding-left", &s.padding[kLeft]}};
   for (const auto& [name, length] : lengths) {
-    if (EqualsIgnoringAsciiCase(property, name)) return LengthText(*length);
+    if (base::EqualsIgnoringAsciiCase(property, name)) return LengthText(*length);
   }
-  if (EqualsIgnoringAsciiCase(property, u"visibility"))
+  if (base::EqualsIgnoringAsciiCase(property, u"visibility"))
     return std::u16string(KeywordName(kVisibilityKeywords, s.visibility));
-  if (EqualsIgnoringAsciiCase(property, u"display"))
+  if (base::EqualsIgnoringAsciiCase(property, u"display"))
     return std::u16string(KeywordName(kDisplayKeywords, s.display));
-  if (EqualsIgnoringAsciiCase(property, u"flow"))
+  if (base::EqualsIgnoringAsciiCase(property, u"flow"))
     return std::u16string(KeywordName(kFlowKeywords, s.flow));
   // The behaviors named, as written; none when the element has none (the form's reset asks).
-  if (EqualsIgnoringAsciiCase(property, u"behavior")) {
+  if (base::EqualsIgnoringAsciiCase(property, u"behavior")) {
     if (!s.behaviors || s.behaviors->empty()) return std::nullopt;
     std::u16string names;
     for (const std::string& name : *s.behaviors) {

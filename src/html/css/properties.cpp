@@ -15,13 +15,13 @@ template <typename E, std::size_t N>
 std::optional<E> FindKeyword(const Keyword<E> (&table)[N], const std::vector<Token>& value) {
   if (value.size() != 1 || !value[0].Is(Type::kIdent)) return std::nullopt;
   for (const Keyword<E>& keyword : table) {
-    if (EqualsIgnoringAsciiCase(value[0].text, keyword.name)) return keyword.value;
+    if (base::EqualsIgnoringAsciiCase(value[0].text, keyword.name)) return keyword.value;
   }
   return std::nullopt;
 }
 
 bool IsIdent(const Token& token, std::u16string_view name) {
-  return token.Is(Type::kIdent) && EqualsIgnoringAsciiCase(token.text, name);
+  return token.Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(token.text, name);
 }
 
 struct NamedColor {
@@ -70,8 +70,8 @@ std::optional<Color> ColorFromHash(std::u16string_view hex) {
 }
 
 std::optional<Color> ColorFromFunction(const std::vector<Token>& value) {
-  const bool alpha = EqualsIgnoringAsciiCase(value[0].text, u"rgba");
-  if (!alpha && !EqualsIgnoringAsciiCase(value[0].text, u"rgb")) return std::nullopt;
+  const bool alpha = base::EqualsIgnoringAsciiCase(value[0].text, u"rgba");
+  if (!alpha && !base::EqualsIgnoringAsciiCase(value[0].text, u"rgb")) return std::nullopt;
   std::vector<double> parts;
   for (std::size_t i = 1; i < value.size(); ++i) {
     const Token& token = value[i];
@@ -105,23 +105,23 @@ std::optional<Length> ToLength(const Token& token, float emBase, bool allowAuto 
     case Type::kDimension: {
       const double n = token.number;
       const std::u16string& unit = token.text;
-      if (EqualsIgnoringAsciiCase(unit, u"px")) return Length::Px(Float(n));
-      if (EqualsIgnoringAsciiCase(unit, u"em")) return Length::Px(Float(n * emBase));
-      if (EqualsIgnoringAsciiCase(unit, u"ex")) return Length::Px(Float(n * emBase / 2));
-      if (EqualsIgnoringAsciiCase(unit, u"pt")) return Length::Px(Float(n * 4 / 3));
-      if (EqualsIgnoringAsciiCase(unit, u"pc")) return Length::Px(Float(n * 16));
-      if (EqualsIgnoringAsciiCase(unit, u"in")) return Length::Px(Float(n * 96));
-      if (EqualsIgnoringAsciiCase(unit, u"cm")) return Length::Px(Float(n * 96 / 2.54));
-      if (EqualsIgnoringAsciiCase(unit, u"mm")) return Length::Px(Float(n * 96 / 25.4));
-      if (EqualsIgnoringAsciiCase(unit, u"dip")) return Length::Px(Float(n));
+      if (base::EqualsIgnoringAsciiCase(unit, u"px")) return Length::Px(Float(n));
+      if (base::EqualsIgnoringAsciiCase(unit, u"em")) return Length::Px(Float(n * emBase));
+      if (base::EqualsIgnoringAsciiCase(unit, u"ex")) return Length::Px(Float(n * emBase / 2));
+      if (base::EqualsIgnoringAsciiCase(unit, u"pt")) return Length::Px(Float(n * 4 / 3));
+      if (base::EqualsIgnoringAsciiCase(unit, u"pc")) return Length::Px(Float(n * 16));
+      if (base::EqualsIgnoringAsciiCase(unit, u"in")) return Length::Px(Float(n * 96));
+      if (base::EqualsIgnoringAsciiCase(unit, u"cm")) return Length::Px(Float(n * 96 / 2.54));
+      if (base::EqualsIgnoringAsciiCase(unit, u"mm")) return Length::Px(Float(n * 96 / 25.4));
+      if (base::EqualsIgnoringAsciiCase(unit, u"dip")) return Length::Px(Float(n));
       return std::nullopt;
     }
     case Type::kDelim:
       if (token.delim == u'*') return Length{1, Length::Unit::kFlex};
       return std::nullopt;
     case Type::kIdent:
-      if (allowAuto && EqualsIgnoringAsciiCase(token.text, u"auto")) return Length::Auto();
-      if (EqualsIgnoringAsciiCase(token.text, u"none")) return Length::None();
+      if (allowAuto && base::EqualsIgnoringAsciiCase(token.text, u"auto")) return Length::Auto();
+      if (base::EqualsIgnoringAsciiCase(token.text, u"none")) return Length::None();
       return std::nullopt;
     default:
       return std::nullopt;
@@ -200,7 +200,7 @@ std::optional<std::shared_ptr<const std::vector<std::string>>> Behaviors(
     if (token.Is(Type::kWhitespace) || token.Is(Type::kComma)) continue;
     if (!token.Is(Type::kIdent) && !token.Is(Type::kString)) return std::nullopt;
     if (IsIdent(token, u"none")) continue;
-    names->push_back(EncodeUtf8(token.text));
+    names->push_back(base::EncodeUtf8(token.text));
   }
   if (names->empty()) return std::shared_ptr<const std::vector<std::string>>();
   return std::shared_ptr<const std::vector<std::string>>(std::move(names));
@@ -381,7 +381,7 @@ std::optional<Color> ParseColor(const std::vector<Token>& value) {
   if (value[0].Is(Type::kFunction)) return ColorFromFunction(value);
   if (value.size() == 1 && value[0].Is(Type::kIdent)) {
     for (const NamedColor& color : kColors) {
-      if (EqualsIgnoringAsciiCase(value[0].text, color.name)) return color.value;
+      if (base::EqualsIgnoringAsciiCase(value[0].text, color.name)) return color.value;
     }
   }
   return std::nullopt;

@@ -289,7 +289,7 @@ class SelectorParser {
 
   static std::u16string Lower(std::u16string_view text) {
     std::u16string out(text);
-    for (char16_t& c : out) c = AsciiLower(c);
+    for (char16_t& c : out) c = base::AsciiLower(c);
     return out;
   }
 
@@ -314,7 +314,7 @@ class SelectorParser {
           if (number > 1e6 || number < -1e6 || number != static_cast<int>(number)) return false;
           if (number >= 0 && !text.empty() && text.back() != u'+' && text.back() != u'-')
             text.push_back(u'+');
-          text += FormatDecimal(static_cast<std::int64_t>(number));
+          text += base::FormatDecimal(static_cast<std::int64_t>(number));
           if (token.type == Type::kDimension) text += Lower(token.text);
           break;
         }
@@ -330,7 +330,7 @@ class SelectorParser {
       if (part == u"+") return fallback;
       if (part == u"-") return -fallback;
       if (part[0] == u'+') part.remove_prefix(1);
-      auto value = ParseDecimal(part);
+      auto value = base::ParseDecimal(part);
       if (!value || *value > 1000000 || *value < -1000000) return std::nullopt;
       return static_cast<int>(*value);
     };
@@ -356,7 +356,7 @@ class SelectorParser {
 };
 
 bool HasWord(std::u16string_view list, std::u16string_view word) {
-  return !word.empty() && AnyWord(list, [&](std::u16string_view w) { return w == word; });
+  return !word.empty() && base::AnyWord(list, [&](std::u16string_view w) { return w == word; });
 }
 
 bool AttributeMatches(const AttributeTest& test, const dom::Element& element) {
@@ -369,7 +369,7 @@ bool AttributeMatches(const AttributeTest& test, const dom::Element& element) {
     case Op::kExists:
       return true;
     case Op::kEquals:
-      return EqualsIgnoringAsciiCase(v, want);
+      return base::EqualsIgnoringAsciiCase(v, want);
     case Op::kEqualsExact:
       return v == want;
     case Op::kPrefix:

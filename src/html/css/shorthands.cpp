@@ -115,7 +115,7 @@ bool IsBorderStyle(const std::vector<Token>& part) {
                                                 u"groove", u"ridge"};
   if (part.size() != 1 || !part[0].Is(Type::kIdent)) return false;
   for (const char16_t* style : kStyles) {
-    if (EqualsIgnoringAsciiCase(part[0].text, style)) return true;
+    if (base::EqualsIgnoringAsciiCase(part[0].text, style)) return true;
   }
   return false;
 }
@@ -124,9 +124,9 @@ bool IsWidthLike(const std::vector<Token>& part) {
   if (part.size() != 1) return false;
   const Token& t = part[0];
   if (t.Is(Type::kDimension) || t.Is(Type::kNumber)) return true;
-  return t.Is(Type::kIdent) &&
-         (EqualsIgnoringAsciiCase(t.text, u"thin") || EqualsIgnoringAsciiCase(t.text, u"medium") ||
-          EqualsIgnoringAsciiCase(t.text, u"thick"));
+  return t.Is(Type::kIdent) && (base::EqualsIgnoringAsciiCase(t.text, u"thin") ||
+                                base::EqualsIgnoringAsciiCase(t.text, u"medium") ||
+                                base::EqualsIgnoringAsciiCase(t.text, u"thick"));
 }
 
 bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool important,
@@ -158,7 +158,7 @@ bool IsPositionPart(const std::vector<Token>& part) {
   if (t.Is(Type::kDimension) || t.Is(Type::kPercentage) || t.Is(Type::kNumber)) return true;
   static constexpr const char16_t* kWords[] = {u"left", u"right", u"top", u"bottom", u"center"};
   for (const char16_t* word : kWords) {
-    if (t.Is(Type::kIdent) && EqualsIgnoringAsciiCase(t.text, word)) return true;
+    if (t.Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(t.text, word)) return true;
   }
   return false;
 }
@@ -166,7 +166,8 @@ bool IsPositionPart(const std::vector<Token>& part) {
 bool IsRepeat(const std::vector<Token>& part) {
   static constexpr const char16_t* kWords[] = {u"repeat", u"repeat-x", u"repeat-y", u"no-repeat"};
   for (const char16_t* word : kWords) {
-    if (part.size() == 1 && part[0].Is(Type::kIdent) && EqualsIgnoringAsciiCase(part[0].text, word))
+    if (part.size() == 1 && part[0].Is(Type::kIdent) &&
+        base::EqualsIgnoringAsciiCase(part[0].text, word))
       return true;
   }
   return false;
@@ -180,7 +181,7 @@ bool ExpandBackgroundPosition(const Parts& positions, bool important,
                                                : std::vector<Token>{Token::Ident(u"center")};
   // "top left": the vertical word came first.
   auto isWord = [](const std::vector<Token>& part, std::u16string_view w) {
-    return part[0].Is(Type::kIdent) && EqualsIgnoringAsciiCase(part[0].text, w);
+    return part[0].Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(part[0].text, w);
   };
   if (isWord(x, u"top") || isWord(x, u"bottom") || isWord(y, u"left") || isWord(y, u"right"))
     std::swap(x, y);
@@ -196,7 +197,7 @@ bool ExpandBackground(const Parts& parts, bool important, std::vector<Declaratio
   for (const auto& part : parts) {
     if (part.size() == 1 &&
         (part[0].Is(Type::kUrl) ||
-         (part[0].Is(Type::kIdent) && EqualsIgnoringAsciiCase(part[0].text, u"none")))) {
+         (part[0].Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(part[0].text, u"none")))) {
       image = part;
     } else if (IsRepeat(part)) {
       repeat = part;
@@ -223,15 +224,15 @@ bool ExpandFont(const std::vector<Token>& value, bool important, std::vector<Dec
     const auto& part = parts[i];
     if (part.size() != 1) break;
     const Token& t = part[0];
-    if (t.Is(Type::kIdent) && (EqualsIgnoringAsciiCase(t.text, u"italic") ||
-                               EqualsIgnoringAsciiCase(t.text, u"oblique"))) {
+    if (t.Is(Type::kIdent) && (base::EqualsIgnoringAsciiCase(t.text, u"italic") ||
+                               base::EqualsIgnoringAsciiCase(t.text, u"oblique"))) {
       style = part;
-    } else if ((t.Is(Type::kIdent) && (EqualsIgnoringAsciiCase(t.text, u"bold") ||
-                                       EqualsIgnoringAsciiCase(t.text, u"bolder") ||
-                                       EqualsIgnoringAsciiCase(t.text, u"lighter"))) ||
+    } else if ((t.Is(Type::kIdent) && (base::EqualsIgnoringAsciiCase(t.text, u"bold") ||
+                                       base::EqualsIgnoringAsciiCase(t.text, u"bolder") ||
+                                       base::EqualsIgnoringAsciiCase(t.text, u"lighter"))) ||
                (t.Is(Type::kNumber) && t.number >= 100)) {
       weight = part;
-    } else if (!(t.Is(Type::kIdent) && EqualsIgnoringAsciiCase(t.text, u"normal"))) {
+    } else if (!(t.Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(t.text, u"normal"))) {
       break;
     }
   }
@@ -267,20 +268,22 @@ bool ExpandDeclaration(std::u16string_view name, const std::vector<Token>& value
                        std::vector<Declaration>& out) {
   if (value.empty()) return false;
   for (const PropertyName& longhand : kLonghands) {
-    if (EqualsIgnoringAsciiCase(name, longhand.name)) {
+    if (base::EqualsIgnoringAsciiCase(name, longhand.name)) {
       out.push_back({longhand.id, value, important});
       return true;
     }
   }
   const bool keyword = value.size() == 1 && value[0].Is(Type::kIdent) &&
-                       (EqualsIgnoringAsciiCase(value[0].text, u"inherit") ||
-                        EqualsIgnoringAsciiCase(value[0].text, u"initial"));
+                       (base::EqualsIgnoringAsciiCase(value[0].text, u"inherit") ||
+                        base::EqualsIgnoringAsciiCase(value[0].text, u"initial"));
   const Parts parts = keyword ? Parts{} : SplitOnSpace(value);
   auto all = [&](std::initializer_list<P> ids) {
     for (P id : ids) out.push_back({id, value, important});
     return true;
   };
-  auto is = [&](std::u16string_view shorthand) { return EqualsIgnoringAsciiCase(name, shorthand); };
+  auto is = [&](std::u16string_view shorthand) {
+    return base::EqualsIgnoringAsciiCase(name, shorthand);
+  };
   if (is(u"margin"))
     return keyword ? all({P::kMarginTop, P::kMarginRight, P::kMarginBottom, P::kMarginLeft})
                    : ExpandBox(parts,

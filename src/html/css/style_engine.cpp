@@ -140,7 +140,7 @@ void StyleEngine::CollectMatches(const dom::Element& element) {
   }
   if (!byClass_.empty()) {
     if (const std::u16string* classes = element.Attr(dom::kAtomClass)) {
-      AnyWord(*classes, [&](std::u16string_view word) {
+      base::AnyWord(*classes, [&](std::u16string_view word) {
         auto found = byClass_.find(std::u16string(word));
         if (found != byClass_.end()) consider(found->second);
         return false;

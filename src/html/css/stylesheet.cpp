@@ -66,7 +66,7 @@ class SheetParser {
               ? SkipBlock(i, end)
               : i + 1;
     }
-    if (EqualsIgnoringAsciiCase(name, u"import")) {
+    if (base::EqualsIgnoringAsciiCase(name, u"import")) {
       for (std::size_t k = pos_; k < i; ++k) {
         if (t_[k].Is(Type::kUrl) || t_[k].Is(Type::kString)) {
           sheet.imports.push_back(t_[k].text);
@@ -79,7 +79,7 @@ class SheetParser {
       return;
     }
     const std::size_t blockEnd = SkipBlock(i, end);
-    if (EqualsIgnoringAsciiCase(name, u"media") && mediaDepth_ < kMaxMediaDepth) {
+    if (base::EqualsIgnoringAsciiCase(name, u"media") && mediaDepth_ < kMaxMediaDepth) {
       // The engine draws on a screen: the rules of any media block apply.
       ++mediaDepth_;
       pos_ = i + 1;
@@ -147,7 +147,7 @@ class SheetParser {
     while (last > i && t_[last - 1].Is(Type::kWhitespace)) --last;
     bool important = false;
     if (last > i && t_[last - 1].Is(Type::kIdent) &&
-        EqualsIgnoringAsciiCase(t_[last - 1].text, u"important")) {
+        base::EqualsIgnoringAsciiCase(t_[last - 1].text, u"important")) {
       std::size_t bang = last - 1;
       while (bang > i && t_[bang - 1].Is(Type::kWhitespace)) --bang;
       if (bang > i && t_[bang - 1].IsDelim(u'!')) {

@@ -64,7 +64,7 @@ class Tokenizer {
       for (int i = 0; i < 6 && pos_ < in_.size() && HexValue(in_[pos_]) >= 0; ++i) {
         code = code * 16 + static_cast<char32_t>(HexValue(in_[pos_++]));
       }
-      if (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
+      if (pos_ < in_.size() && base::IsAsciiSpace(in_[pos_])) ++pos_;
       parse::AppendCodePoint(code, out);
       return;
     }
@@ -134,16 +134,16 @@ class Tokenizer {
   void ReadUrl(Token& token) {
     token.type = Token::Type::kUrl;
     token.text.clear();
-    while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
+    while (pos_ < in_.size() && base::IsAsciiSpace(in_[pos_])) ++pos_;
     if (pos_ < in_.size() && (in_[pos_] == u'"' || in_[pos_] == u'\'')) {
       Token quoted;
       ReadString(quoted);
       token.text = std::move(quoted.text);
-      while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
+      while (pos_ < in_.size() && base::IsAsciiSpace(in_[pos_])) ++pos_;
       while (pos_ < in_.size() && in_[pos_] != u')') ++pos_;
     } else {
       while (pos_ < in_.size() && in_[pos_] != u')') token.text.push_back(in_[pos_++]);
-      while (!token.text.empty() && IsAsciiSpace(token.text.back())) token.text.pop_back();
+      while (!token.text.empty() && base::IsAsciiSpace(token.text.back())) token.text.pop_back();
     }
     if (pos_ < in_.size()) ++pos_;
   }
@@ -175,8 +175,8 @@ class Tokenizer {
       pos_ = end == std::u16string_view::npos ? in_.size() : end + 2;
       return false;
     }
-    if (IsAsciiSpace(c)) {
-      while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
+    if (base::IsAsciiSpace(c)) {
+      while (pos_ < in_.size() && base::IsAsciiSpace(in_[pos_])) ++pos_;
       token.type = Token::Type::kWhitespace;
       return true;
     }

@@ -36,7 +36,7 @@ struct AtomTable {
 
   AtomTable() {
     for (const char* name : kKnownNames) {
-      std::u16string text = AsciiToUtf16(name);
+      std::u16string text = base::AsciiToUtf16(name);
       byName.emplace(text, static_cast<Atom>(names.size()));
       names.push_back(std::move(text));
     }
@@ -57,7 +57,7 @@ bool HasUpper(std::u16string_view name) {
 
 std::u16string Folded(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& unit : folded) unit = AsciiLower(unit);
+  for (char16_t& unit : folded) unit = base::AsciiLower(unit);
   return folded;
 }
 
@@ -78,7 +78,7 @@ Atom InternName(std::u16string_view name) {
   return atom;
 }
 
-Atom InternName(std::string_view asciiName) { return InternName(AsciiToUtf16(asciiName)); }
+Atom InternName(std::string_view asciiName) { return InternName(base::AsciiToUtf16(asciiName)); }
 
 Atom FindName(std::u16string_view name) {
   AtomTable& table = Table();

@@ -14,8 +14,8 @@ namespace {
 // Nodes come and go by the hundred thousand when a big table is replaced: they are kept in a
 // pool of their own sizes. Like the rest of the engine it serves the UI thread only. It lives
 // until the process ends, so that nodes freed late (by statics) still have it.
-SizeClassPool& NodeMemory() {
-  static auto* pool = new SizeClassPool();
+base::SizeClassPool& NodeMemory() {
+  static auto* pool = new base::SizeClassPool();
   return *pool;
 }
 

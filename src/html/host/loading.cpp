@@ -20,16 +20,16 @@ constexpr int kMaxImportDepth = 4;
 
 std::u16string DecodeText(const unsigned char* bytes, std::size_t length) {
   if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-    return DecodeUtf16Le(bytes + 2, length - 2);
+    return base::DecodeUtf16Le(bytes + 2, length - 2);
   if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
     bytes += 3;
     length -= 3;
   }
-  return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
+  return base::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
 std::optional<std::vector<unsigned char>> ReadLocalFile(const std::u16string& url) {
-  const std::filesystem::path path = PathFromText(LocalPath(url));
+  const std::filesystem::path path = base::PathFromText(LocalPath(url));
   // Without a document URL a relative name cannot be placed anywhere.
   if (!path.is_absolute()) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
@@ -117,7 +117,7 @@ void Window::LoadStyleSheets() {
     const std::u16string* rel = e->Attr(dom::kAtomRel);
     const std::u16string* href = e->Attr(dom::kAtomHref);
     if (e->tag() != dom::kAtomLink || !rel || !href ||
-        AsciiUpper(*rel).find(u"STYLESHEET") == std::u16string::npos)
+        base::AsciiUpper(*rel).find(u"STYLESHEET") == std::u16string::npos)
       continue;
     const std::u16string url = CombineUrl(document_->url(), *href);
     if (auto data = Fetch(url, events::kDataStyle, e))

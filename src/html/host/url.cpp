@@ -105,7 +105,7 @@ std::u16string CombineUrl(std::u16string_view base, std::u16string_view relative
 
 bool IsLocalFile(std::u16string_view url) {
   const std::size_t scheme = SchemeLength(url);
-  return scheme == 0 || EqualsIgnoringAsciiCase(url.substr(0, scheme), u"file:");
+  return scheme == 0 || base::EqualsIgnoringAsciiCase(url.substr(0, scheme), u"file:");
 }
 
 std::u16string LocalPath(std::u16string_view url) {
@@ -127,10 +127,10 @@ std::u16string LocalPath(std::u16string_view url) {
       bytes.push_back(static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2])));
       i += 2;
     } else {
-      bytes += EncodeUtf8(url.substr(i, 1));
+      bytes += base::EncodeUtf8(url.substr(i, 1));
     }
   }
-  return DecodeUtf8(bytes);
+  return base::DecodeUtf8(bytes);
 }
 
 }  // namespace kestrune::html::host

@@ -425,7 +425,7 @@ void Window::DeliverData(Ref<Element> initiator, Ref<Element> into, std::u16stri
       dispatcher_->DeliverToElement(*initiator, events::kHandleDataArrived, &params);
   if (!handled && ok && into && dataType == events::kDataHtml) {
     const std::string bytes(response.body.begin(), response.body.end());
-    SetElementHtml(*into, DecodeUtf8(bytes), 0);
+    SetElementHtml(*into, base::DecodeUtf8(bytes), 0);
   }
   Update();
 }

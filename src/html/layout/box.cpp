@@ -11,8 +11,8 @@ namespace {
 
 // A big table has a box per element: they come from a pool like the nodes do, without a heap
 // header each. UI thread only.
-SizeClassPool& BoxMemory() {
-  static auto* pool = new SizeClassPool();
+base::SizeClassPool& BoxMemory() {
+  static auto* pool = new base::SizeClassPool();
   return *pool;
 }
 

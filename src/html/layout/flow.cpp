@@ -14,7 +14,7 @@ using css::Length;
 bool IsBlankText(const dom::Node& node) {
   if (node.IsElement()) return false;
   const std::u16string_view text = static_cast<const dom::Text&>(node).text();
-  return std::all_of(text.begin(), text.end(), IsAsciiSpace);
+  return std::all_of(text.begin(), text.end(), base::IsAsciiSpace);
 }
 
 // A child of the row: an element, or a run of text between elements (laid out in lines).

@@ -19,8 +19,8 @@ std::optional<Size> PngSize(const std::vector<unsigned char>& bytes) {
     return std::nullopt;
   if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R')
     return std::nullopt;
-  const std::uint32_t width = LoadU32Be(bytes.data() + 16);
-  const std::uint32_t height = LoadU32Be(bytes.data() + 20);
+  const std::uint32_t width = base::LoadU32Be(bytes.data() + 16);
+  const std::uint32_t height = base::LoadU32Be(bytes.data() + 20);
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
   return Size{static_cast<int>(width), static_cast<int>(height)};
 }

@@ -290,12 +290,12 @@ class LineBuilder {
         EndLine();
         word = i + 1;
         lastCollapsed_ = false;
-      } else if (IsAsciiSpace(c) && rules.collapse) {
+      } else if (base::IsAsciiSpace(c) && rules.collapse) {
         flush(i);
         if (!lastCollapsed_) AddText(item, text.substr(i, 1), true, rules.wrap);
         lastCollapsed_ = true;
         word = i + 1;
-      } else if (IsAsciiSpace(c) && rules.wrap) {
+      } else if (base::IsAsciiSpace(c) && rules.wrap) {
         flush(i);
         AddText(item, text.substr(i, 1), true, true);
         word = i + 1;
@@ -526,8 +526,8 @@ std::optional<LinesSize> UnwrappedTextLine(const InlineRange& range, LayoutConte
   for (const dom::Node* node : nodes) {
     if (node->IsElement()) return std::nullopt;
     const std::u16string_view text = static_cast<const dom::Text*>(node)->text();
-    shows =
-        shows || std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsAsciiSpace(c); });
+    shows = shows || std::any_of(text.begin(), text.end(),
+                                 [](char16_t c) { return !base::IsAsciiSpace(c); });
   }
   if (!shows) return std::nullopt;
   const Extent extent = TextExtent(*style, ctx);

@@ -10,7 +10,7 @@ using css::Length;
 int AttributePx(const Element& element, const char* name) {
   const std::u16string* value = element.Attr(dom::InternName(std::string_view(name)));
   if (!value) return -1;
-  const auto px = ParseDecimal(*value);
+  const auto px = base::ParseDecimal(*value);
   return px && *px >= 0 && *px < (1 << 20) ? static_cast<int>(*px) : -1;
 }
 

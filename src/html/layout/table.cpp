@@ -21,7 +21,7 @@ int Span(const Element& cell) {
   static const dom::Atom colspan = Atom("colspan");
   const std::u16string* value = cell.Attr(colspan);
   if (!value) return 1;
-  const auto span = ParseDecimal(*value);
+  const auto span = base::ParseDecimal(*value);
   return span ? static_cast<int>(std::clamp<std::int64_t>(*span, 1, kMaxColumns)) : 1;
 }
 
@@ -32,10 +32,11 @@ Length WidthOf(const Element& element) {
   static const dom::Atom attribute = Atom("width");
   if (const std::u16string* value = element.Attr(attribute)) {
     if (!value->empty() && value->back() == u'%') {
-      if (auto percent = ParseDecimal(std::u16string_view(*value).substr(0, value->size() - 1))) {
+      if (auto percent =
+              base::ParseDecimal(std::u16string_view(*value).substr(0, value->size() - 1))) {
         return {static_cast<float>(*percent), Length::Unit::kPercent};
       }
-    } else if (auto px = ParseDecimal(*value)) {
+    } else if (auto px = base::ParseDecimal(*value)) {
       return Length::Px(static_cast<float>(*px));
     }
   }
@@ -69,7 +70,7 @@ Structure StructureOf(Element& table, LayoutContext* ctx) {
   std::size_t headerRows = 0;
   if (const std::u16string* value = table.Attr(fixedRows))
     headerRows =
-        static_cast<std::size_t>(std::max<std::int64_t>(0, ParseDecimal(*value).value_or(0)));
+        static_cast<std::size_t>(std::max<std::int64_t>(0, base::ParseDecimal(*value).value_or(0)));
   auto addRow = [&](Element& row, Element* group, bool header) {
     s.rows.push_back({&row, group, header || s.rows.size() < headerRows});
   };

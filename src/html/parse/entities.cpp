@@ -70,7 +70,7 @@ std::size_t DecodeNumeric(std::u16string_view text, std::size_t at, std::u16stri
 
 void AppendCodePoint(char32_t code, std::u16string& out) {
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  AppendUtf16(out, code);
+  base::AppendUtf16(out, code);
 }
 
 std::size_t DecodeCharacterReference(std::u16string_view text, std::size_t at,

@@ -20,7 +20,7 @@ bool OneOf(Atom tag, std::initializer_list<Atom> tags) {
 }
 
 bool IsNameChar(char16_t c) {
-  return !IsAsciiSpace(c) && c != u'>' && c != u'/' && c != u'=' && c != u'<' && c != u'"' &&
+  return !base::IsAsciiSpace(c) && c != u'>' && c != u'/' && c != u'=' && c != u'<' && c != u'"' &&
          c != u'\'';
 }
 
@@ -163,7 +163,7 @@ class TreeBuilder {
   void FlushText() {
     if (text_.empty()) return;
     const bool dropped = Has(current()->tag(), kDropsWhitespace) &&
-                         std::all_of(text_.begin(), text_.end(), IsAsciiSpace);
+                         std::all_of(text_.begin(), text_.end(), base::IsAsciiSpace);
     // A copy, so that the buffer keeps its room for the next text.
     if (!dropped) Append(dom::Text::Create(text_));
     text_.clear();
@@ -186,7 +186,7 @@ class TreeBuilder {
   }
 
   void SkipSpace() {
-    while (pos_ < in_.size() && IsAsciiSpace(in_[pos_])) ++pos_;
+    while (pos_ < in_.size() && base::IsAsciiSpace(in_[pos_])) ++pos_;
   }
 
   std::u16string ReadAttributeValue() {
@@ -214,7 +214,7 @@ class TreeBuilder {
   bool EndsValue(std::size_t at, bool quoted, char16_t quote) const {
     const char16_t c = in_[at];
     if (quoted) return c == quote;
-    return IsAsciiSpace(c) || c == u'>' ||
+    return base::IsAsciiSpace(c) || c == u'>' ||
            (c == u'/' && at + 1 < in_.size() && in_[at + 1] == u'>');
   }
 
@@ -330,7 +330,7 @@ class TreeBuilder {
         end = in_.size();
         break;
       }
-      if (EqualsIgnoringAsciiCase(in_.substr(end + 2, name.size()), name)) break;
+      if (base::EqualsIgnoringAsciiCase(in_.substr(end + 2, name.size()), name)) break;
       end += 2;
     }
     std::u16string content(in_.substr(pos_, end - pos_));

@@ -15,7 +15,7 @@ void AppendStartTag(const dom::Element& element, std::u16string& out) {
     out.push_back(u' ');
     out += dom::NameOf(attribute.name);
     out += u"=\"";
-    AppendHtmlEscaped(out, attribute.value, true);
+    base::AppendHtmlEscaped(out, attribute.value, true);
     out.push_back(u'"');
   }
   out.push_back(u'>');
@@ -39,7 +39,7 @@ void AppendContent(const dom::Element& element, std::u16string& out) {
       if (parent && (parent->tag() == dom::kAtomStyle || parent->tag() == dom::kAtomScript)) {
         out += text;
       } else {
-        AppendHtmlEscaped(out, text, false);
+        base::AppendHtmlEscaped(out, text, false);
       }
       continue;
     }
@@ -79,7 +79,7 @@ std::u16string OuterHtml(const dom::Element& element) {
 
 std::u16string EscapeText(std::u16string_view text) {
   std::u16string out;
-  AppendHtmlEscaped(out, text, false);
+  base::AppendHtmlEscaped(out, text, false);
   return out;
 }
 

@@ -11,13 +11,13 @@ class MemoryKey : public SettingsKey {
 
   std::optional<RegistryValue> QueryValue(std::u16string_view name) const override {
     const auto& values = store_.keys_.at(id_);
-    const auto found = values.find(AsciiUpper(name));
+    const auto found = values.find(base::AsciiUpper(name));
     if (found == values.end()) return std::nullopt;
     return found->second;
   }
 
   bool SetString(std::u16string_view name, std::u16string_view text) override {
-    store_.keys_.at(id_)[AsciiUpper(name)] = RegistryValue{kRegSz, StringValueBytes(text)};
+    store_.keys_.at(id_)[base::AsciiUpper(name)] = RegistryValue{kRegSz, StringValueBytes(text)};
     return true;
   }
 
@@ -38,7 +38,7 @@ std::vector<unsigned char> StringValueBytes(std::u16string_view text) {
 
 MemorySettingsStore::KeyId MemorySettingsStore::IdOf(RegistryRoot root,
                                                      std::u16string_view subkey) {
-  return {root, AsciiUpper(subkey)};
+  return {root, base::AsciiUpper(subkey)};
 }
 
 std::unique_ptr<SettingsKey> MemorySettingsStore::OpenKey(RegistryRoot root,
@@ -67,7 +67,7 @@ std::unique_ptr<SettingsKey> MemorySettingsStore::CreateKey(RegistryRoot root,
 
 void MemorySettingsStore::SetValue(RegistryRoot root, std::u16string_view subkey,
                                    std::u16string_view name, RegistryValue value) {
-  keys_[IdOf(root, subkey)][AsciiUpper(name)] = std::move(value);
+  keys_[IdOf(root, subkey)][base::AsciiUpper(name)] = std::move(value);
 }
 
 std::optional<RegistryValue> MemorySettingsStore::Value(RegistryRoot root,
@@ -75,7 +75,7 @@ std::optional<RegistryValue> MemorySettingsStore::Value(RegistryRoot root,
                                                         std::u16string_view name) const {
   const auto key = keys_.find(IdOf(root, subkey));
   if (key == keys_.end()) return std::nullopt;
-  const auto value = key->second.find(AsciiUpper(name));
+  const auto value = key->second.find(base::AsciiUpper(name));
   if (value == key->second.end()) return std::nullopt;
   return value->second;
 }

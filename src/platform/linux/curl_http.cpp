@@ -23,7 +23,7 @@ class CurlHttpClient final : public HttpClient {
       response.error = "curl_easy_init failed";
       return response;
     }
-    const std::string url = EncodeUtf8(UrlWithQuery(request));
+    const std::string url = base::EncodeUtf8(UrlWithQuery(request));
     const std::string form = request.post ? EncodeForm(request.parameters) : std::string();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

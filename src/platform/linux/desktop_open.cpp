@@ -23,7 +23,7 @@ bool HasScheme(std::string_view text) {
 }  // namespace
 
 std::string DesktopUri(std::u16string_view target) {
-  const std::string utf8 = EncodeUtf8(target);
+  const std::string utf8 = base::EncodeUtf8(target);
   if (HasScheme(utf8)) return utf8;
   gchar* uri = g_filename_to_uri(utf8.c_str(), nullptr, nullptr);
   if (uri == nullptr) return {};

@@ -42,12 +42,12 @@ class DesktopShell : public Shell {
     const std::string home = HomeFolder();
     switch (folder) {
       case SpecialFolder::kMusic:
-        if (auto music = UserDirsMusicFolder()) return TextFromPath(*music);
+        if (auto music = UserDirsMusicFolder()) return base::TextFromPath(*music);
         // The folder user-dirs proposes when nothing is configured.
-        if (!home.empty()) return TextFromPath(home + "/Music");
+        if (!home.empty()) return base::TextFromPath(home + "/Music");
         return std::nullopt;
       case SpecialFolder::kProfile:
-        if (!home.empty()) return TextFromPath(home);
+        if (!home.empty()) return base::TextFromPath(home);
         return std::nullopt;
       case SpecialFolder::kProgramFiles:
         return std::nullopt;
@@ -57,12 +57,12 @@ class DesktopShell : public Shell {
 
   std::u16string ProgramPath() const override {
     std::error_code error;
-    return TextFromPath(std::filesystem::read_symlink("/proc/self/exe", error));
+    return base::TextFromPath(std::filesystem::read_symlink("/proc/self/exe", error));
   }
 
   void Run(std::u16string_view commandLine) override {
     // The shell puts the command in the background and ends at once, so nothing is left to reap.
-    const std::string script = EncodeUtf8(commandLine) + " >/dev/null 2>&1 &";
+    const std::string script = base::EncodeUtf8(commandLine) + " >/dev/null 2>&1 &";
     char shell[] = "/bin/sh", flag[] = "-c";
     std::string scriptCopy = script;
     char* arguments[] = {shell, flag, scriptCopy.data(), nullptr};

@@ -41,9 +41,10 @@ class GtkDesktop : public Desktop {
   void ShowAlert(const std::u16string& text, const std::u16string& caption) override {
     // Without a display there is no one to tell.
     if (!gtk_init_check(nullptr, nullptr)) return;
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
-                                               GTK_BUTTONS_OK, "%s", EncodeUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), EncodeUtf8(caption).c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+                               base::EncodeUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), base::EncodeUtf8(caption).c_str());
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     while (gtk_events_pending()) gtk_main_iteration();
@@ -62,7 +63,7 @@ class GtkDesktop : public Desktop {
 
   // The type is guessed from the name alone, as the shell does with file attributes only.
   std::optional<IconImage> SmallFileIcon(const std::u16string& fileName) override {
-    const std::string name = EncodeUtf8(fileName);
+    const std::string name = base::EncodeUtf8(fileName);
     gchar* type = g_content_type_guess(name.c_str(), nullptr, 0, nullptr);
     if (type == nullptr) return std::nullopt;
     GIcon* icon = g_content_type_get_icon(type);

@@ -13,7 +13,7 @@ class GtkFolderPicker : public FolderPicker {
     // Without a display there is nothing to pick with.
     if (!gtk_init_check(nullptr, nullptr)) return {};
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
-        EncodeUtf8(title).c_str(), owner != nullptr ? GTK_WINDOW(owner) : nullptr,
+        base::EncodeUtf8(title).c_str(), owner != nullptr ? GTK_WINDOW(owner) : nullptr,
         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel", GTK_RESPONSE_CANCEL, "_Select",
         GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -27,7 +27,7 @@ class GtkFolderPicker : public FolderPicker {
     std::u16string chosen;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
       if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
-        chosen = TextFromPath(name);
+        chosen = base::TextFromPath(name);
         g_free(name);
       }
     }

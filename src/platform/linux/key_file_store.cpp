@@ -21,11 +21,11 @@ using Lines = std::vector<std::string>;
 std::string GroupName(RegistryRoot root, std::u16string_view subkey) {
   const char* rootName =
       root == RegistryRoot::kCurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-  return std::string(rootName) + "\\" + EncodeUtf8(subkey);
+  return std::string(rootName) + "\\" + base::EncodeUtf8(subkey);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return EqualsIgnoringAsciiCase(DecodeUtf8(a), DecodeUtf8(b));
+  return base::EqualsIgnoringAsciiCase(base::DecodeUtf8(a), base::DecodeUtf8(b));
 }
 
 std::optional<Lines> ReadLines(const std::filesystem::path& file) {
@@ -148,11 +148,11 @@ class KeyFileKey : public SettingsKey {
     if (!lines) return std::nullopt;
     const std::size_t header = FindGroup(*lines, group_);
     if (header == lines->size()) return std::nullopt;
-    const std::optional<std::size_t> entry = FindEntry(*lines, header, EncodeUtf8(name));
+    const std::optional<std::size_t> entry = FindEntry(*lines, header, base::EncodeUtf8(name));
     if (!entry) return std::nullopt;
     const std::string& line = (*lines)[*entry];
     const std::u16string text =
-        DecodeUtf8(Unescape(std::string_view(line).substr(line.find('=') + 1)));
+        base::DecodeUtf8(Unescape(std::string_view(line).substr(line.find('=') + 1)));
     RegistryValue value{kRegSz, {}};
     for (char16_t unit : text) {
       value.data.push_back(static_cast<unsigned char>(unit & 0xFF));
@@ -163,7 +163,7 @@ class KeyFileKey : public SettingsKey {
   }
 
   bool SetString(std::u16string_view name, std::u16string_view text) override {
-    const std::string utf8Name = EncodeUtf8(name);
+    const std::string utf8Name = base::EncodeUtf8(name);
     if (utf8Name.empty() || utf8Name.find_first_of("=\n\r") != std::string::npos ||
         utf8Name.front() == '[') {
       return false;
@@ -173,7 +173,7 @@ class KeyFileKey : public SettingsKey {
     Lines lines = ReadLines(file_).value_or(Lines{});
     std::size_t header = FindGroup(lines, group_);
     if (header == lines.size()) lines.push_back("[" + group_ + "]");
-    const std::string value = "=" + Escape(EncodeUtf8(stored));
+    const std::string value = "=" + Escape(base::EncodeUtf8(stored));
     if (const std::optional<std::size_t> entry = FindEntry(lines, header, utf8Name)) {
       // As in the registry, the name keeps the letter case it was first stored with.
       lines[*entry] = lines[*entry].substr(0, lines[*entry].find('=')) + value;

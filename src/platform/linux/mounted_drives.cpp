@@ -72,7 +72,7 @@ std::vector<MountedDrives::Mount> MountedDrives::ReadMounts() const {
     } else {
       continue;
     }
-    mounts.push_back({TextFromPath(mountPoint), type});
+    mounts.push_back({base::TextFromPath(mountPoint), type});
   }
   return mounts;
 }

@@ -23,11 +23,11 @@ bool ForEachBlock(const unsigned char* source, unsigned char* target, std::size_
                   Transform transform) {
   if (length % kBlockSize != 0) return false;
   for (std::size_t at = 0; at < length; at += kBlockSize) {
-    std::uint32_t left = LoadU32Le(source + at);
-    std::uint32_t right = LoadU32Le(source + at + 4);
+    std::uint32_t left = base::LoadU32Le(source + at);
+    std::uint32_t right = base::LoadU32Le(source + at + 4);
     transform(left, right);
-    StoreU32Le(target + at, left);
-    StoreU32Le(target + at + 4, right);
+    base::StoreU32Le(target + at, left);
+    base::StoreU32Le(target + at + 4, right);
   }
   return true;
 }

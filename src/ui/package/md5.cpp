@@ -26,7 +26,7 @@ constexpr std::array<std::array<int, 4>, 4> kShifts = {
 
 void Compress(std::array<std::uint32_t, 4>& state, const unsigned char* block) {
   std::array<std::uint32_t, 16> words;
-  for (std::size_t i = 0; i < 16; ++i) words[i] = LoadU32Le(block + 4 * i);
+  for (std::size_t i = 0; i < 16; ++i) words[i] = base::LoadU32Le(block + 4 * i);
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   for (std::size_t step = 0; step < 64; ++step) {
     const std::size_t round = step / 16;
@@ -76,8 +76,8 @@ std::u16string Md5Digest(std::span<const unsigned char> bytes) {
   tail[left] = 0x80;
   const std::size_t tailLength = left < 56 ? 64 : 128;
   const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-  StoreU32Le(tail.data() + tailLength - 8, static_cast<std::uint32_t>(bits));
-  StoreU32Le(tail.data() + tailLength - 4, static_cast<std::uint32_t>(bits >> 32));
+  base::StoreU32Le(tail.data() + tailLength - 8, static_cast<std::uint32_t>(bits));
+  base::StoreU32Le(tail.data() + tailLength - 4, static_cast<std::uint32_t>(bits >> 32));
   for (std::size_t at = 0; at < tailLength; at += 64) Compress(state, tail.data() + at);
 
   static constexpr char16_t kDigits[] = u"0123456789abcdef";

@@ -16,7 +16,7 @@ constexpr std::size_t kLengthsSize = 8;
 void SetPackageKey(BlowfishCipher& cipher) {
   std::vector<unsigned char> key(2 * kPackageKey.size());
   for (std::size_t i = 0; i < kPackageKey.size(); ++i)
-    StoreU16Le(key.data() + 2 * i, kPackageKey[i]);
+    base::StoreU16Le(key.data() + 2 * i, kPackageKey[i]);
   cipher.SetKey(key);
 }
 
@@ -29,8 +29,8 @@ std::vector<unsigned char> EncipherFile(std::span<const unsigned char> file) {
   const auto plain = static_cast<std::uint32_t>(file.size());
   const std::uint32_t stored = (plain + 7) / 8 * 8;
   std::vector<unsigned char> stream(kLengthsSize + stored, 0);
-  StoreU32Le(stream.data(), plain);
-  StoreU32Le(stream.data() + 4, stored);
+  base::StoreU32Le(stream.data(), plain);
+  base::StoreU32Le(stream.data() + 4, stored);
   std::copy(file.begin(), file.end(), stream.begin() + kLengthsSize);
   unsigned char* blocks = stream.data() + kLengthsSize;
   BlowfishCipher cipher;
@@ -44,8 +44,8 @@ std::optional<StoredFile> ReadStoredFile(platform::PackageStream& stream) {
   unsigned char lengths[kLengthsSize];
   if (stream.Read(lengths, kLengthsSize) != kLengthsSize) return std::nullopt;
   StoredFile file;
-  file.plainLength = LoadU32Le(lengths);
-  const std::uint32_t stored = LoadU32Le(lengths + 4);
+  file.plainLength = base::LoadU32Le(lengths);
+  const std::uint32_t stored = base::LoadU32Le(lengths + 4);
   if (stored % 8 != 0 || stored < file.plainLength) return std::nullopt;
   if (streamSize < kLengthsSize || stored > streamSize - kLengthsSize) return std::nullopt;
   file.enciphered.resize(stored);

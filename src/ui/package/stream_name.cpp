@@ -9,9 +9,9 @@
 namespace kestrune::ui {
 
 std::u16string StreamNameFor(std::u16string_view name) {
-  const std::u16string upper = AsciiUpper(name);
+  const std::u16string upper = base::AsciiUpper(name);
   std::vector<unsigned char> bytes(2 * upper.size());
-  for (std::size_t i = 0; i < upper.size(); ++i) StoreU16Le(bytes.data() + 2 * i, upper[i]);
+  for (std::size_t i = 0; i < upper.size(); ++i) base::StoreU16Le(bytes.data() + 2 * i, upper[i]);
   return Md5Digest(bytes).substr(0, 30);
 }
 

@@ -18,7 +18,7 @@ class ProgramAt final : public platform::Shell {
   std::optional<std::u16string> SpecialFolderPath(platform::SpecialFolder) const override {
     return std::nullopt;
   }
-  std::u16string ProgramPath() const override { return TextFromPath(program_); }
+  std::u16string ProgramPath() const override { return base::TextFromPath(program_); }
   void Run(std::u16string_view) override {}
 
  private:
@@ -28,7 +28,7 @@ class ProgramAt final : public platform::Shell {
 // Where AppWindow looks for the help pages: the folder of the path the shell gives.
 fs::path HelpFolderSeen(const fs::path& program) {
   InstalledShell shell(std::make_unique<ProgramAt>(program));
-  return PathFromText(shell.ProgramPath()).parent_path() / "help";
+  return base::PathFromText(shell.ProgramPath()).parent_path() / "help";
 }
 
 TEST(InstalledShell, HelpPagesAreFoundBesideABuiltProgramAndUnderShareOnceInstalled) {
