@@ -191,6 +191,8 @@ inline constexpr Keyword<Cursor> kCursorKeywords[] = {
     {u"n-resize", Cursor::kNResize},    {u"s-resize", Cursor::kNResize},
     {u"ns-resize", Cursor::kNResize},   {u"col-resize", Cursor::kColResize},
     {u"row-resize", Cursor::kRowResize}};
+// `table-layout`: whether column widths come from the first row alone.
+inline constexpr Keyword<bool> kTableLayoutKeywords[] = {{u"auto", false}, {u"fixed", true}};
 enum Side : std::uint8_t { kTop, kRight, kBottom, kLeft };
 enum Corner : std::uint8_t { kTopLeft, kTopRight, kBottomRight, kBottomLeft };
 
@@ -204,6 +206,8 @@ struct Border {
 
 // The computed values of one element. Elements with the same parent style and the same matched
 // rules share one object, so a table of many alike rows holds a handful of these.
+// Each field is set, inherited, compared and read back through its row of the longhands table
+// (longhands.h): a field without a row is never set by a page.
 struct ComputedStyle {
   // Inherited.
   Color color = kBlack;
@@ -221,9 +225,8 @@ struct ComputedStyle {
   // Not inherited.
   Display display = Display::kInline;
   Position position = Position::kStatic;
-  Length offsets[4] = {};  // top, right, bottom, left
-  int zIndex = 0;
-  bool zIndexAuto = true;
+  Length offsets[4] = {};     // top, right, bottom, left
+  std::optional<int> zIndex;  // none for auto
   Overflow overflowX = Overflow::kVisible;
   Overflow overflowY = Overflow::kVisible;
   Flow flow = Flow::kDefault;
@@ -241,8 +244,7 @@ struct ComputedStyle {
   Length backgroundPosition[2] = {Length::Px(0), Length::Px(0)};
   TextOverflow textOverflow = TextOverflow::kClip;
   VerticalAlign verticalAlign = VerticalAlign::kBaseline;
-  bool tableLayoutFixed =
-      false;  // column widths from the first row (or `col`), not from every cell
+  bool tableLayoutFixed = false;  // column widths from the first row (or `col`), not every cell
   std::shared_ptr<const std::vector<std::string>> behaviors;  // names, in order; null for none
 
   // A fresh style for a child: inherited values copied, the rest at their initial values.

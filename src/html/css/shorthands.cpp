@@ -9,75 +9,6 @@ namespace {
 using Type = Token::Type;
 using P = PropertyId;
 
-struct PropertyName {
-  const char16_t* name;
-  PropertyId id;
-};
-
-constexpr PropertyName kLonghands[] = {
-    {u"display", P::kDisplay},
-    {u"position", P::kPosition},
-    {u"top", P::kTop},
-    {u"right", P::kRight},
-    {u"bottom", P::kBottom},
-    {u"left", P::kLeft},
-    {u"z-index", P::kZIndex},
-    {u"visibility", P::kVisibility},
-    {u"overflow-x", P::kOverflowX},
-    {u"overflow-y", P::kOverflowY},
-    {u"flow", P::kFlow},
-    {u"width", P::kWidth},
-    {u"height", P::kHeight},
-    {u"min-width", P::kMinWidth},
-    {u"min-height", P::kMinHeight},
-    {u"max-width", P::kMaxWidth},
-    {u"max-height", P::kMaxHeight},
-    {u"margin-top", P::kMarginTop},
-    {u"margin-right", P::kMarginRight},
-    {u"margin-bottom", P::kMarginBottom},
-    {u"margin-left", P::kMarginLeft},
-    {u"padding-top", P::kPaddingTop},
-    {u"padding-right", P::kPaddingRight},
-    {u"padding-bottom", P::kPaddingBottom},
-    {u"padding-left", P::kPaddingLeft},
-    {u"border-top-width", P::kBorderTopWidth},
-    {u"border-right-width", P::kBorderRightWidth},
-    {u"border-bottom-width", P::kBorderBottomWidth},
-    {u"border-left-width", P::kBorderLeftWidth},
-    {u"border-top-style", P::kBorderTopStyle},
-    {u"border-right-style", P::kBorderRightStyle},
-    {u"border-bottom-style", P::kBorderBottomStyle},
-    {u"border-left-style", P::kBorderLeftStyle},
-    {u"border-top-color", P::kBorderTopColor},
-    {u"border-right-color", P::kBorderRightColor},
-    {u"border-bottom-color", P::kBorderBottomColor},
-    {u"border-left-color", P::kBorderLeftColor},
-    {u"border-top-left-radius", P::kBorderTopLeftRadius},
-    {u"border-top-right-radius", P::kBorderTopRightRadius},
-    {u"border-bottom-right-radius", P::kBorderBottomRightRadius},
-    {u"border-bottom-left-radius", P::kBorderBottomLeftRadius},
-    {u"box-sizing", P::kBoxSizing},
-    {u"font-family", P::kFontFamily},
-    {u"font-size", P::kFontSize},
-    {u"font-weight", P::kFontWeight},
-    {u"font-style", P::kFontStyle},
-    {u"color", P::kColor},
-    {u"background-color", P::kBackgroundColor},
-    {u"background-image", P::kBackgroundImage},
-    {u"background-repeat", P::kBackgroundRepeat},
-    {u"background-position-x", P::kBackgroundPositionX},
-    {u"background-position-y", P::kBackgroundPositionY},
-    {u"white-space", P::kWhiteSpace},
-    {u"text-overflow", P::kTextOverflow},
-    {u"text-align", P::kTextAlign},
-    {u"vertical-align", P::kVerticalAlign},
-    {u"line-height", P::kLineHeight},
-    {u"cursor", P::kCursor},
-    {u"behavior", P::kBehavior},
-    {u"table-layout", P::kTableLayout},
-    {u"border-spacing", P::kBorderSpacing},
-};
-
 using Parts = std::vector<std::vector<Token>>;
 
 Parts SplitOnSpace(const std::vector<Token>& value) {
@@ -109,25 +40,19 @@ bool ExpandBox(const Parts& parts, std::array<P, 4> ids, bool important,
   return true;
 }
 
-bool IsBorderStyle(const std::vector<Token>& part) {
-  static constexpr const char16_t* kStyles[] = {u"none",   u"solid", u"dotted", u"dashed",
-                                                u"double", u"inset", u"outset", u"hidden",
-                                                u"groove", u"ridge"};
-  if (part.size() != 1 || !part[0].Is(Type::kIdent)) return false;
-  for (const char16_t* style : kStyles) {
-    if (base::EqualsIgnoringAsciiCase(part[0].text, style)) return true;
-  }
-  return false;
-}
-
 bool IsWidthLike(const std::vector<Token>& part) {
   if (part.size() != 1) return false;
   const Token& t = part[0];
-  if (t.Is(Type::kDimension) || t.Is(Type::kNumber)) return true;
-  return t.Is(Type::kIdent) && (base::EqualsIgnoringAsciiCase(t.text, u"thin") ||
-                                base::EqualsIgnoringAsciiCase(t.text, u"medium") ||
-                                base::EqualsIgnoringAsciiCase(t.text, u"thick"));
+  return t.Is(Type::kDimension) || t.Is(Type::kNumber) ||
+         FindKeyword(kBorderWidthKeywords, part).has_value();
 }
+
+constexpr P kBorderWidths[4] = {P::kBorderTopWidth, P::kBorderRightWidth, P::kBorderBottomWidth,
+                                P::kBorderLeftWidth};
+constexpr P kBorderStyles[4] = {P::kBorderTopStyle, P::kBorderRightStyle, P::kBorderBottomStyle,
+                                P::kBorderLeftStyle};
+constexpr P kBorderColors[4] = {P::kBorderTopColor, P::kBorderRightColor, P::kBorderBottomColor,
+                                P::kBorderLeftColor};
 
 bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool important,
                   std::vector<Declaration>& out) {
@@ -135,7 +60,7 @@ bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool import
   std::vector<Token> width{Token::Ident(u"medium")}, style{Token::Ident(u"none")},
       color{Token::Ident(u"currentcolor")};
   for (const auto& part : parts) {
-    if (IsBorderStyle(part))
+    if (FindKeyword(kBorderStyleKeywords, part))
       style = part;
     else if (IsWidthLike(part))
       width = part;
@@ -145,9 +70,9 @@ bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool import
       return false;
   }
   for (int side : sides) {
-    out.push_back({static_cast<P>(static_cast<int>(P::kBorderTopWidth) + side), width, important});
-    out.push_back({static_cast<P>(static_cast<int>(P::kBorderTopStyle) + side), style, important});
-    out.push_back({static_cast<P>(static_cast<int>(P::kBorderTopColor) + side), color, important});
+    out.push_back({kBorderWidths[side], width, important});
+    out.push_back({kBorderStyles[side], style, important});
+    out.push_back({kBorderColors[side], color, important});
   }
   return true;
 }
@@ -155,22 +80,8 @@ bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool import
 bool IsPositionPart(const std::vector<Token>& part) {
   if (part.size() != 1) return false;
   const Token& t = part[0];
-  if (t.Is(Type::kDimension) || t.Is(Type::kPercentage) || t.Is(Type::kNumber)) return true;
-  static constexpr const char16_t* kWords[] = {u"left", u"right", u"top", u"bottom", u"center"};
-  for (const char16_t* word : kWords) {
-    if (t.Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(t.text, word)) return true;
-  }
-  return false;
-}
-
-bool IsRepeat(const std::vector<Token>& part) {
-  static constexpr const char16_t* kWords[] = {u"repeat", u"repeat-x", u"repeat-y", u"no-repeat"};
-  for (const char16_t* word : kWords) {
-    if (part.size() == 1 && part[0].Is(Type::kIdent) &&
-        base::EqualsIgnoringAsciiCase(part[0].text, word))
-      return true;
-  }
-  return false;
+  return t.Is(Type::kDimension) || t.Is(Type::kPercentage) || t.Is(Type::kNumber) ||
+         FindKeyword(kBackgroundPositionKeywords, part).has_value();
 }
 
 bool ExpandBackgroundPosition(const Parts& positions, bool important,
@@ -199,7 +110,7 @@ bool ExpandBackground(const Parts& parts, bool important, std::vector<Declaratio
         (part[0].Is(Type::kUrl) ||
          (part[0].Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(part[0].text, u"none")))) {
       image = part;
-    } else if (IsRepeat(part)) {
+    } else if (FindKeyword(kBackgroundRepeatKeywords, part)) {
       repeat = part;
     } else if (IsPositionPart(part)) {
       positions.push_back(part);
@@ -224,15 +135,14 @@ bool ExpandFont(const std::vector<Token>& value, bool important, std::vector<Dec
     const auto& part = parts[i];
     if (part.size() != 1) break;
     const Token& t = part[0];
-    if (t.Is(Type::kIdent) && (base::EqualsIgnoringAsciiCase(t.text, u"italic") ||
-                               base::EqualsIgnoringAsciiCase(t.text, u"oblique"))) {
+    // `normal` may stand for either and leaves both as they are.
+    const auto fontStyle = FindKeyword(kFontStyleKeywords, part);
+    const auto fontWeight = FindKeyword(kFontWeightKeywords, part);
+    if (fontStyle && *fontStyle != FontStyle::kNormal) {
       style = part;
-    } else if ((t.Is(Type::kIdent) && (base::EqualsIgnoringAsciiCase(t.text, u"bold") ||
-                                       base::EqualsIgnoringAsciiCase(t.text, u"bolder") ||
-                                       base::EqualsIgnoringAsciiCase(t.text, u"lighter"))) ||
-               (t.Is(Type::kNumber) && t.number >= 100)) {
+    } else if ((fontWeight && *fontWeight != 400) || (t.Is(Type::kNumber) && t.number >= 100)) {
       weight = part;
-    } else if (!(t.Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(t.text, u"normal"))) {
+    } else if (!fontStyle) {
       break;
     }
   }
@@ -267,11 +177,9 @@ bool ExpandFont(const std::vector<Token>& value, bool important, std::vector<Dec
 bool ExpandDeclaration(std::u16string_view name, const std::vector<Token>& value, bool important,
                        std::vector<Declaration>& out) {
   if (value.empty()) return false;
-  for (const PropertyName& longhand : kLonghands) {
-    if (base::EqualsIgnoringAsciiCase(name, longhand.name)) {
-      out.push_back({longhand.id, value, important});
-      return true;
-    }
+  if (const std::optional<PropertyId> longhand = FindLonghand(name)) {
+    out.push_back({*longhand, value, important});
+    return true;
   }
   const bool keyword = value.size() == 1 && value[0].Is(Type::kIdent) &&
                        (base::EqualsIgnoringAsciiCase(value[0].text, u"inherit") ||

@@ -115,8 +115,8 @@ std::vector<Element*> PositionedInOrder(const Element& container) {
   std::vector<std::pair<std::vector<std::size_t>, Element*>> keyed;
   for (Element* e : result) keyed.emplace_back(PathOf(*e), e);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    const int za = a.second->style()->zIndexAuto ? 0 : a.second->style()->zIndex;
-    const int zb = b.second->style()->zIndexAuto ? 0 : b.second->style()->zIndex;
+    const int za = a.second->style()->zIndex.value_or(0);
+    const int zb = b.second->style()->zIndex.value_or(0);
     return za != zb ? za < zb : a.first < b.first;
   });
   for (std::size_t i = 0; i < keyed.size(); ++i) result[i] = keyed[i].second;

@@ -215,7 +215,7 @@ Element* LayoutView::HitIn(Element& element, Point viewPoint, Point origin) {
   Box* box = LiveBox(element);
   if (!box || !element.style()) return nullptr;
   const std::vector<Element*> positioned = PositionedInOrder(element);
-  auto zOf = [](const Element* e) { return e->style()->zIndexAuto ? 0 : e->style()->zIndex; };
+  auto zOf = [](const Element* e) { return e->style()->zIndex.value_or(0); };
   auto hitPositioned = [&](bool front) -> Element* {
     for (auto it = positioned.rbegin(); it != positioned.rend(); ++it) {
       if ((zOf(*it) >= 0) != front) continue;

@@ -115,7 +115,7 @@ class Painter {
 
   void PaintPositioned(const std::vector<Element*>& positioned, bool front, const Rect& clip) {
     for (Element* e : positioned) {
-      const int z = e->style()->zIndexAuto ? 0 : e->style()->zIndex;
+      const int z = e->style()->zIndex.value_or(0);
       if ((z >= 0) != front) continue;
       if (auto at = view_.OriginInView(*e, true)) PaintElement(*e, *at, clip);
     }
