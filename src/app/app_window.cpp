@@ -163,7 +163,7 @@ void AppWindow::ScanForDevice() {
   engine::ShowElement(bound_.nodeviceDlg, !found);
   if (found) {
     // The window takes the records over; the searched library goes before the table is built.
-    std::map<std::uint32_t, library::Track> tracks = found->TakeTracks();
+    library::TrackStore tracks = found->TakeTracks();
     std::vector<library::Playlist> playlists = found->TakePlaylists();
     std::u16string deviceName = found->deviceName();
     found.reset();

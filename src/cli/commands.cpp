@@ -81,13 +81,13 @@ void PrintJson(const library::TrackLibrary& library,
     json.Raw("{\"id\": ");
     json.Number(track->trackId);
     json.Raw(", \"title\": ");
-    json.String(track->title);
+    json.String(track->title());
     json.Raw(", \"artist\": ");
-    json.String(track->artist);
+    json.String(track->artist());
     json.Raw(", \"album\": ");
-    json.String(track->album);
+    json.String(track->album());
     json.Raw(", \"genre\": ");
-    json.String(track->genre);
+    json.String(track->genre());
     json.Raw(", \"length_ms\": ");
     json.Number(track->lengthMs);
     json.Raw(", \"length\": ");
@@ -128,8 +128,10 @@ void PrintTable(const library::TrackLibrary& library,
                    {u"TIME", true},
                    {u"SIZE", true}});
   for (const library::Track* track : tracks) {
-    table.AddRow({base::FormatDecimal(track->trackId), track->title, track->artist, track->album,
-                  track->genre, track->lengthText, base::FormatDecimal(track->fileSize)});
+    table.AddRow({base::FormatDecimal(track->trackId), std::u16string(track->title()),
+                  std::u16string(track->artist()), std::u16string(track->album()),
+                  std::u16string(track->genre()), track->lengthText,
+                  base::FormatDecimal(track->fileSize)});
   }
   table.Print(out);
   out << '\n';

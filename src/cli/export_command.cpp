@@ -62,7 +62,8 @@ platform::MediaInfoLookup DescribeCopies(const library::TrackLibrary& library,
     for (const auto& [id, copy] : report.copiedFiles) {
       if (copy != path) continue;
       const library::Track& track = library.tracks().at(id);
-      return platform::MediaInfo{track.artist, track.title, track.lengthMs};
+      return platform::MediaInfo{std::u16string(track.artist()), std::u16string(track.title()),
+                                 track.lengthMs};
     }
     return std::nullopt;
   };

@@ -58,7 +58,7 @@ std::string CopyFailure(std::error_code error, const std::filesystem::path& fold
 
 TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outputFolder,
                          ExportContext& context, CopiedFiles& copiedFiles, JobTargets& job) {
-  TrackResult result{track.trackId, track.title, {}, CopyOutcome::kFailed, {}};
+  TrackResult result{track.trackId, std::u16string(track.title()), {}, CopyOutcome::kFailed, {}};
   try {
     const std::u16string extension = CleanExtension(ExtensionOf(track.devicePath));
     // A database size of 0 says nothing: the device file's own size tells an earlier copy.
@@ -111,7 +111,7 @@ std::uint32_t CopyAll(const std::vector<library::Track>& tracks, const std::u16s
   JobTargets job;
   for (const library::Track& track : tracks) {
     ++done;
-    ShowProgress(context.display, kExportingTitle, done, total, track.title);
+    ShowProgress(context.display, kExportingTitle, done, total, track.title());
     report.results.push_back(CopyOneTrack(track, outputFolder, context, report.copiedFiles, job));
     if (report.results.back().outcome != CopyOutcome::kFailed) ++there;
     if (context.stop.Take()) break;

@@ -44,13 +44,13 @@ std::u16string BaseNameFor(std::u16string_view title, std::u16string_view extens
 
 std::u16string ArtistFolderName(const library::Track& track) {
   return platform::FinishName(
-      SanitizeName(track.artist.empty() ? std::u16string(kUnknownArtist) : track.artist),
+      SanitizeName(std::u16string(track.artist().empty() ? kUnknownArtist : track.artist())),
       kUnknownName);
 }
 
 std::u16string AlbumFolderName(const library::Track& track) {
   return platform::FinishName(
-      SanitizeName(track.album.empty() ? std::u16string(kUnknownAlbum) : track.album),
+      SanitizeName(std::u16string(track.album().empty() ? kUnknownAlbum : track.album())),
       kUnknownName);
 }
 
@@ -102,7 +102,7 @@ std::u16string TargetPathFor(const library::Track& track, std::u16string_view ex
                              std::u16string_view outputFolder, bool organized,
                              platform::Files& files, bool& alreadyPresent,
                              const ClaimedTargets* claimed, std::uint64_t deviceFileSize) {
-  const std::u16string base = BaseNameFor(track.title, extension);
+  const std::u16string base = BaseNameFor(track.title(), extension);
   // The separator is added whatever the folder ends with; a doubled one means the same folder.
   std::u16string folder = std::u16string(outputFolder) + base::kPathSeparator;
   if (organized)

@@ -44,8 +44,6 @@ FileChunkReader::FileChunkReader(std::FILE* stream, RecordArena& arena)
   image_ = readInto_;
 }
 
-std::int32_t FileChunkReader::Tell() { return static_cast<std::int32_t>(position_); }
-
 bool FileChunkReader::FillFromStream(long end) {
   if (end > fileSize_) return false;
   // In 64 bits: a step past a file near 2 GB would overflow a 32-bit long.

@@ -38,12 +38,14 @@ class FileChunkReader final : public DbChunkReader {
   // The image and the record buffers are made in `arena`, which the tree must not outlive.
   FileChunkReader(std::FILE* stream, RecordArena& arena);
 
-  std::int32_t Tell() override;
+  std::int32_t Tell() override { return static_cast<std::int32_t>(position_); }
   std::optional<RecordBytes> ReadChunk(ChunkContext context) override;
 
   // False when the stream is too large for 32-bit offsets (or its size cannot be told); such a
   // stream is never read.
   bool SizeFitsOffsets() const { return sizeFits_; }
+  // The stream's size in bytes; 0 when it does not fit.
+  long Size() const { return fileSize_; }
 
  private:
   // Makes the image hold the file up to offset `end`; false when the stream ends before it.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/huge_pages.h"
+
 namespace kestrune::itunesdb {
 namespace {
 
@@ -13,10 +15,20 @@ namespace {
   throw MalformedDatabase(what + " at offset " + std::to_string(offset));
 }
 
+// Where the data sets' lists stand below the root.
+constexpr int kListDepth = 2;
+
+// A record's children while they are read. The master playlist's list of 40,000 entries grows
+// one to over a megabyte: in huge pages, that costs a few page faults, not hundreds.
+using ChildList = std::vector<DbChunk, base::LargeBlockAllocator<DbChunk>>;
+
+// Over the file reader, which every load uses, the walk calls the reader directly: a call
+// through the interface for each of half a million records cost a tenth of the walk.
+template <typename Reader>
 class TreeBuilder {
  public:
-  TreeBuilder(DbChunkReader& reader, RecordArena& arena, KeptSets kept)
-      : reader_(reader), arena_(arena), kept_(kept) {}
+  TreeBuilder(Reader& reader, RecordArena& arena, KeptSets kept, ListSink* sink)
+      : reader_(reader), arena_(arena), kept_(kept), sink_(sink) {}
 
   DbChunk ReadAndParse(ChunkContext context, int depth, bool keep = true) {
     const std::int32_t offset = reader_.Tell();
@@ -30,11 +42,23 @@ class TreeBuilder {
                 bool keep = true) {
     if (depth > kMaximumNesting) Refuse("records nested too deeply", offset);
     DbChunk node{record, {}};
+    // With a sink, a list gathers none of its records: each of them gathers its own only for the
+    // sink's call, and nothing below is gathered.
+    const bool toSink = keep && sink_ != nullptr;
+    if (toSink && depth == kListDepth - 1) {
+      set_ = node;
+      listsInSet_ = 0;
+    }
+    if (toSink && depth == kListDepth) sink_->BeginList(set_, listsInSet_++, node);
+    const bool item = toSink && depth == kListDepth + 1;
+    const bool gather = keep && !(toSink && depth == kListDepth);
+    const bool keepBelow = keep && !item;
     const std::uint32_t tag = node.Tag();
     const RecordShape shape = ShapeOf(tag);
     // Most records are string records without children: nothing more to do for them.
     if (shape.kind == RecordKind::kUnknown ||
         (shape.kind == RecordKind::kString && !IsPhotoNameRecord(node, context))) {
+      if (item) sink_->Item(node);
       return node;
     }
     ChunkContext childContext = context;
@@ -43,29 +67,35 @@ class TreeBuilder {
 
     // Children are gathered in a list kept per depth, then copied into the arena at their exact
     // count: no list grows in the arena, and the lists are reused from record to record.
-    std::vector<DbChunk>& children = pending_[static_cast<std::size_t>(depth)];
+    ChildList& children = pending_[static_cast<std::size_t>(depth)];
     children.clear();
     switch (shape.kind) {
       case RecordKind::kList:
         for (std::uint32_t i = 0, count = node.U32At(shape.countOffset); i < count; ++i) {
           const DbChunk child = tag == kTagMhbd && kept_ != KeptSets::kAll
                                     ? ReadSet(childContext, depth + 1)
-                                    : ReadAndParse(childContext, depth + 1, keep);
-          if (keep) children.push_back(child);
+                                    : ReadAndParse(childContext, depth + 1, keepBelow);
+          if (gather) children.push_back(child);
         }
         break;
       case RecordKind::kLength:
-        ParseByLength(node, childContext, depth, offset, keep, children);
+        ParseByLength(node, childContext, depth, offset, keepBelow, gather, children);
         break;
       case RecordKind::kString: {
         // ReadChunk left the body to the child, which begins where the body begins.
-        const DbChunk child = ReadAndParse(context, depth + 1, keep);
-        if (keep) children.push_back(child);
+        const DbChunk child = ReadAndParse(context, depth + 1, keepBelow);
+        if (gather) children.push_back(child);
         break;
       }
       case RecordKind::kUnknown:
         // Only the header belongs to it; whatever follows is read as the next record.
         break;
+    }
+    if (item) {
+      node.children = std::span<DbChunk>(children);
+      sink_->Item(node);
+      node.children = {};
+      return node;
     }
     if (!children.empty()) {
       DbChunk* kept = arena_.AllocateArray<DbChunk>(children.size());
@@ -106,7 +136,7 @@ class TreeBuilder {
   }
 
   void ParseByLength(const DbChunk& node, ChunkContext context, int depth, std::int64_t offset,
-                     bool keep, std::vector<DbChunk>& children) {
+                     bool keep, bool gather, ChildList& children) {
     const std::uint32_t total = node.U32At(kSizeWordOffset);
     const std::uint32_t header = node.HeaderLength();
     if (total < header) Refuse("total length below header length", offset);
@@ -114,31 +144,55 @@ class TreeBuilder {
     while (remaining > 0) {
       const std::int32_t before = reader_.Tell();
       const DbChunk child = ReadAndParse(context, depth + 1, keep);
-      if (keep) children.push_back(child);
+      if (gather) children.push_back(child);
       remaining -= std::int64_t{reader_.Tell()} - before;
     }
   }
 
-  DbChunkReader& reader_;
+  Reader& reader_;
   RecordArena& arena_;
   KeptSets kept_;
+  ListSink* sink_;
+  // The data set being walked and how many of its records have begun, for the sink.
+  DbChunk set_;
+  std::size_t listsInSet_ = 0;
   std::vector<unsigned char> header_;
-  std::array<std::vector<DbChunk>, kMaximumNesting + 1> pending_;
+  std::array<ChildList, kMaximumNesting + 1> pending_;
 };
 
-}  // namespace
-
-DbChunk ParseChunk(RecordBytes record, DbChunkReader& reader, ChunkContext context,
-                   RecordArena& arena, KeptSets kept) {
-  TreeBuilder builder(reader, arena, kept);
+template <typename Reader>
+DbChunk ParseChunkFrom(RecordBytes record, Reader& reader, ChunkContext context, RecordArena& arena,
+                       KeptSets kept, ListSink* sink) {
+  TreeBuilder<Reader> builder(reader, arena, kept, sink);
   const std::int64_t offset =
       std::int64_t{reader.Tell()} - static_cast<std::int64_t>(record.size());
   return builder.Parse(record, context, 0, offset);
 }
 
-DbChunk ParseDatabase(DbChunkReader& reader, RecordArena& arena, KeptSets kept) {
-  TreeBuilder builder(reader, arena, kept);
+template <typename Reader>
+DbChunk ParseDatabaseFrom(Reader& reader, RecordArena& arena, KeptSets kept) {
+  TreeBuilder<Reader> builder(reader, arena, kept, nullptr);
   return builder.ReadAndParse(ChunkContext::kNone, 0);
+}
+
+}  // namespace
+
+DbChunk ParseChunk(RecordBytes record, DbChunkReader& reader, ChunkContext context,
+                   RecordArena& arena, KeptSets kept, ListSink* sink) {
+  return ParseChunkFrom(record, reader, context, arena, kept, sink);
+}
+
+DbChunk ParseChunk(RecordBytes record, FileChunkReader& reader, ChunkContext context,
+                   RecordArena& arena, KeptSets kept, ListSink* sink) {
+  return ParseChunkFrom(record, reader, context, arena, kept, sink);
+}
+
+DbChunk ParseDatabase(DbChunkReader& reader, RecordArena& arena, KeptSets kept) {
+  return ParseDatabaseFrom(reader, arena, kept);
+}
+
+DbChunk ParseDatabase(FileChunkReader& reader, RecordArena& arena, KeptSets kept) {
+  return ParseDatabaseFrom(reader, arena, kept);
 }
 
 }  // namespace kestrune::itunesdb

@@ -2,26 +2,51 @@
 
 #include <algorithm>
 
+#include "base/huge_pages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_TEXT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_TEXT_POOL 0
+#endif
+#endif
+#ifndef KESTRUNE_TEXT_POOL
+#define KESTRUNE_TEXT_POOL 1
+#endif
+
 namespace kestrune::library {
 
-MhodTexts& MhodTexts::operator=(const MhodTexts& other) {
-  if (this == &other) return *this;
-  const std::size_t units = other.ends_.back();
-  std::unique_ptr<char16_t[]> copy;
-  if (units != 0) {
-    copy = std::make_unique_for_overwrite<char16_t[]>(units);
-    std::copy_n(other.units_.get(), units, copy.get());
+namespace {
+
+constexpr bool kPooled = KESTRUNE_TEXT_POOL != 0;
+
+}  // namespace
+
+std::shared_ptr<char16_t[]> TextPool::Take(std::size_t units) {
+  // A block of texts of a quarter of its size at most: little of a block is left unused.
+  constexpr std::size_t kBlockUnits = base::kHugePageSize / sizeof(char16_t);
+  if (!kPooled || units > kBlockUnits / 4) {
+    return std::make_shared_for_overwrite<char16_t[]>(units);
   }
-  units_ = std::move(copy);
-  ends_ = other.ends_;
-  return *this;
+  if (block_ == nullptr || kBlockUnits - used_ < units) {
+    block_ = std::shared_ptr<char16_t[]>(
+        static_cast<char16_t*>(base::AllocateHugePages(base::kHugePageSize)),
+        [](char16_t* block) { base::FreeHugePages(block); });
+    used_ = 0;
+  }
+  std::shared_ptr<char16_t[]> room(block_, block_.get() + used_);
+  used_ += units;
+  return room;
 }
 
-void MhodTexts::Assign(const std::array<std::u16string_view, kCount>& texts) {
+void MhodTexts::Assign(const std::array<std::u16string_view, kCount>& texts, TextPool* pool) {
   std::size_t units = 0;
   for (std::size_t i = 1; i < kCount; ++i) units += texts[i].size();
-  std::unique_ptr<char16_t[]> fresh;
-  if (units != 0) fresh = std::make_unique_for_overwrite<char16_t[]>(units);
+  std::shared_ptr<char16_t[]> fresh;
+  if (units != 0) {
+    fresh = pool != nullptr ? pool->Take(units) : std::make_shared_for_overwrite<char16_t[]>(units);
+  }
   std::array<std::uint32_t, kCount> ends{};
   std::size_t end = 0;
   for (std::size_t i = 1; i < kCount; ++i) {
@@ -31,6 +56,18 @@ void MhodTexts::Assign(const std::array<std::u16string_view, kCount>& texts) {
   }
   units_ = std::move(fresh);
   ends_ = ends;
+}
+
+void MhodTexts::Set(std::size_t index, std::u16string_view text) {
+  if (index == 0 || index >= kCount) return;
+  // The others are copied out first: Assign replaces the memory they are read from.
+  std::array<std::u16string, kCount> kept;
+  std::array<std::u16string_view, kCount> texts;
+  for (std::size_t i = 1; i < kCount; ++i) {
+    kept[i] = i == index ? std::u16string(text) : std::u16string((*this)[i]);
+    texts[i] = kept[i];
+  }
+  Assign(texts);
 }
 
 }  // namespace kestrune::library

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <iterator>
+#include <exception>
 #include <system_error>
 #include <vector>
 
@@ -22,6 +22,9 @@ using itunesdb::MalformedDatabase;
 namespace {
 
 constexpr std::uint32_t kLastStringType = 14;
+
+// A track's record holds its fields up to the length's.
+constexpr std::size_t kSmallestTrackRecord = itunesdb::kMhitLengthMsOffset + 4;
 
 // Where the device keeps its database, below the drive.
 constexpr std::u16string_view kDatabaseLocation = u"/iPod_Control/iTunes/iTunesDB";
@@ -44,9 +47,8 @@ void DecodeStringInto(const DbChunk& mhod, std::u16string& text) {
   }
 }
 
-const DbChunk& FirstChild(const DbChunk& set, const char* what) {
+void RequireList(const DbChunk& set, const char* what) {
   if (set.children.empty()) throw MalformedDatabase(std::string(what) + " has no list");
-  return set.children.front();
 }
 
 // What ReadMhodText gives for each type from 1 to 14, in one pass over the children: the
@@ -152,6 +154,146 @@ bool TrackLibrary::LoadDatabase(std::string* passedOver) {
   return false;
 }
 
+// Gathers the tracks and playlists as the walk reads them. The last data set of each type
+// counts, and a fault in one of its records (a field outside it, a string past its end) refuses
+// the database only once the walk has shown that it counts, and after the faults of the
+// database's shape: the same refusal as when the whole tree was read first.
+class TrackLibrary::Gatherer final : public itunesdb::ListSink {
+ public:
+  Gatherer(TrackLibrary& library, std::size_t fileSize) : library_(library), fileSize_(fileSize) {}
+
+  void BeginList(const DbChunk& set, std::size_t index, const DbChunk& listRecord) override {
+    const itunesdb::RecordBytes& header = set.rawRecord;
+    const std::uint32_t type = header.size() >= itunesdb::kMhsdSetTypeOffset + 4
+                                   ? base::LoadU32Le(header.data() + itunesdb::kMhsdSetTypeOffset)
+                                   : 0;
+    gathering_ = index == 0 ? type : 0;
+    if (gathering_ == itunesdb::kTrackSet) {
+      tracks_ = TrackStore();
+      ids_.clear();
+      trackFault_ = nullptr;
+      // The list's count, when it has one, unless the file is too short to hold so many tracks.
+      const itunesdb::RecordBytes& list = listRecord.rawRecord;
+      const std::size_t count = list.size() >= itunesdb::kSizeWordOffset + 4
+                                    ? base::LoadU32Le(list.data() + itunesdb::kSizeWordOffset)
+                                    : 0;
+      const std::size_t fits = fileSize_ / kSmallestTrackRecord;
+      tracks_.Reserve(std::min(count, fits));
+      ids_.reserve(std::min(count, fits));
+    } else if (gathering_ == itunesdb::kPlaylistSet) {
+      playlists_.clear();
+      playlistFault_ = nullptr;
+    }
+  }
+
+  void Item(const DbChunk& item) override {
+    if (gathering_ == itunesdb::kTrackSet && !trackFault_) {
+      try {
+        AddTrack(item);
+      } catch (const MalformedDatabase&) {
+        trackFault_ = std::current_exception();
+      }
+    } else if (gathering_ == itunesdb::kPlaylistSet && !playlistFault_) {
+      try {
+        AddPlaylist(item);
+      } catch (const MalformedDatabase&) {
+        playlistFault_ = std::current_exception();
+      }
+    }
+  }
+
+  // Once the walk is over and the counting sets are known to have lists: their faults, tracks
+  // first, then the playlists with the tracks they hold.
+  void FinishTracks() {
+    if (trackFault_) std::rethrow_exception(trackFault_);
+    tracks_.Order();
+    library_.tracks_ = std::move(tracks_);
+  }
+  void FinishPlaylists() {
+    if (playlistFault_) std::rethrow_exception(playlistFault_);
+    const KnownIds known(std::move(ids_));
+    for (PendingPlaylist& pending : playlists_) {
+      if (pending.master) {
+        library_.deviceName_ = std::move(pending.name);
+        continue;
+      }
+      Playlist& playlist = library_.playlists_.emplace_back();
+      playlist.name = std::move(pending.name);
+      std::vector<std::uint32_t>& held = pending.ids;
+      held.erase(std::remove_if(held.begin(), held.end(),
+                                [&known](std::uint32_t id) { return !known.Contains(id); }),
+                 held.end());
+      std::sort(held.begin(), held.end());
+      held.erase(std::unique(held.begin(), held.end()), held.end());
+      for (std::uint32_t id : held) playlist.trackIds.emplace_hint(playlist.trackIds.end(), id, id);
+    }
+  }
+
+ private:
+  struct PendingPlaylist {
+    std::u16string name;
+    bool master = false;
+    std::vector<std::uint32_t> ids;
+  };
+
+  void AddTrack(const DbChunk& record);
+  void AddPlaylist(const DbChunk& record) {
+    PendingPlaylist& playlist = playlists_.emplace_back();
+    ReadMhodText(record, 1, playlist.name);
+    playlist.master = record.U8At(itunesdb::kMhypMasterFlagOffset) != 0;
+    if (playlist.master) return;
+    for (const DbChunk& item : record.children) {
+      if (item.Tag() == itunesdb::kTagMhip) {
+        playlist.ids.push_back(item.U32At(itunesdb::kMhipTrackIdOffset));
+      }
+    }
+  }
+
+  TrackLibrary& library_;
+  std::size_t fileSize_;
+  // The type of the set whose list is being read, or 0 for any other record.
+  std::uint32_t gathering_ = 0;
+  // The tracks of the set being read, and their ids in file order for the playlists' lookups.
+  TrackStore tracks_;
+  std::vector<std::uint32_t> ids_;
+  std::vector<PendingPlaylist> playlists_;
+  std::exception_ptr trackFault_;
+  std::exception_ptr playlistFault_;
+  // Texts are decoded into strings kept from track to track, then copied once to their places.
+  std::array<std::u16string, MhodTexts::kCount> decoded_;
+  TextPool textPool_;
+};
+
+void TrackLibrary::Gatherer::AddTrack(const DbChunk& record) {
+  const std::u16string& rootPath = library_.rootPath_;
+  const std::uint32_t id = record.U32At(itunesdb::kMhitTrackIdOffset);
+  ids_.push_back(id);
+  // A later track with the same id replaces the earlier one when the tracks are put in order.
+  Track& track = tracks_.Add(id);
+  track.trackId = id;
+  track.fileSize = record.U32At(itunesdb::kMhitFileSizeOffset);
+  track.lengthMs = record.U32At(itunesdb::kMhitLengthMsOffset);
+  const std::uint32_t found = ReadTrackStrings(record, decoded_);
+  std::array<std::u16string_view, MhodTexts::kCount> texts;
+  for (std::size_t type = 0; type < texts.size(); ++type) {
+    texts[type] =
+        (found & (1u << type)) != 0 ? std::u16string_view(decoded_[type]) : std::u16string_view();
+  }
+  track.mhodText.Assign(texts, &textPool_);
+
+  const std::u16string_view location = texts[kLocationMhod];
+  track.devicePath.reserve(rootPath.size() + 1 + location.size());
+  track.devicePath = rootPath;
+  // Some writers leave out the leading separator; the location is below the drive all the same.
+  if (!location.empty() && location.front() != u':') track.devicePath += base::kPathSeparator;
+  track.devicePath += location;
+  std::replace(track.devicePath.begin() + static_cast<std::ptrdiff_t>(rootPath.size()),
+               track.devicePath.end(), u':', base::kPathSeparator);
+  track.rootLength = static_cast<std::uint32_t>(rootPath.size());
+
+  track.lengthText = FormatLength(track.lengthMs);
+}
+
 bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   // The tag comes first: a file of another form is passed over whatever its lengths say. A
   // file too short to hold it is a database cut short.
@@ -162,7 +304,8 @@ bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   if (got < sizeof tag || std::fseek(stream, -static_cast<long>(got), SEEK_CUR) != 0) {
     throw MalformedDatabase("the database ends inside its first record");
   }
-  // The tree lives only while the library is built, and goes with its arena.
+  // The tree lives only while the library is built, and goes with its arena; the tracks and
+  // playlists are gathered as they are read, and are no part of it.
   itunesdb::RecordArena arena;
   itunesdb::FileChunkReader reader(stream, arena);
   if (!reader.SizeFitsOffsets()) {
@@ -170,8 +313,9 @@ bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   }
   std::optional<itunesdb::RecordBytes> head = reader.ReadChunk(itunesdb::ChunkContext::kNone);
   if (!head) throw MalformedDatabase("the database ends inside its first record");
+  Gatherer gatherer(*this, static_cast<std::size_t>(reader.Size()));
   const DbChunk root = itunesdb::ParseChunk(*head, reader, itunesdb::ChunkContext::kNone, arena,
-                                            itunesdb::KeptSets::kTracksAndPlaylists);
+                                            itunesdb::KeptSets::kTracksAndPlaylists, &gatherer);
 
   const DbChunk* trackSet = nullptr;
   const DbChunk* playlistSet = nullptr;
@@ -182,79 +326,12 @@ bool TrackLibrary::ReadDatabase(std::FILE* stream) {
   }
   if (trackSet == nullptr) throw MalformedDatabase("the database has no track set");
   if (playlistSet == nullptr) throw MalformedDatabase("the database has no playlist set");
-  std::vector<std::uint32_t> ids;
-  LoadTracks(FirstChild(*trackSet, "the track set"), ids);
-  // The playlists look up the ids of the tracks, which the map of tracks answers slowly.
-  LoadPlaylists(FirstChild(*playlistSet, "the playlist set"), KnownIds(std::move(ids)));
+  // The lists' records were gathered from the first record of the last set of each type.
+  RequireList(*trackSet, "the track set");
+  gatherer.FinishTracks();
+  RequireList(*playlistSet, "the playlist set");
+  gatherer.FinishPlaylists();
   return true;
-}
-
-void TrackLibrary::LoadTracks(const DbChunk& trackList, std::vector<std::uint32_t>& ids) {
-  ids.reserve(trackList.children.size());
-  // Texts are decoded into strings kept from track to track, then copied once to their places.
-  std::array<std::u16string, MhodTexts::kCount> decoded;
-  std::array<std::u16string_view, MhodTexts::kCount> texts;
-  for (const DbChunk& record : trackList.children) {
-    // Filled in place: a later track with the same id replaces the earlier one.
-    const std::uint32_t id = record.U32At(itunesdb::kMhitTrackIdOffset);
-    ids.push_back(id);
-    // Writers store tracks in ascending id mostly: the end is then the place, found at once.
-    const auto place = tracks_.empty() || std::prev(tracks_.end())->first < id
-                           ? tracks_.end()
-                           : tracks_.lower_bound(id);
-    const bool added = place == tracks_.end() || place->first != id;
-    const auto entry = added ? tracks_.try_emplace(place, id) : place;
-    Track& track = entry->second;
-    if (!added) track = Track{};
-    track.trackId = id;
-    track.fileSize = record.U32At(itunesdb::kMhitFileSizeOffset);
-    track.lengthMs = record.U32At(itunesdb::kMhitLengthMsOffset);
-    const std::uint32_t found = ReadTrackStrings(record, decoded);
-    for (std::size_t type = 0; type < texts.size(); ++type) {
-      texts[type] =
-          (found & (1u << type)) != 0 ? std::u16string_view(decoded[type]) : std::u16string_view();
-    }
-    track.mhodText.Assign(texts);
-
-    const std::u16string_view location = texts[kLocationMhod];
-    track.devicePath.reserve(rootPath_.size() + 1 + location.size());
-    track.devicePath = rootPath_;
-    // Some writers leave out the leading separator; the location is below the drive all the same.
-    if (!location.empty() && location.front() != u':') track.devicePath += base::kPathSeparator;
-    track.devicePath += location;
-    std::replace(track.devicePath.begin() + static_cast<std::ptrdiff_t>(rootPath_.size()),
-                 track.devicePath.end(), u':', base::kPathSeparator);
-    track.rootLength = static_cast<std::uint32_t>(rootPath_.size());
-
-    track.title = texts[kTitleMhod];
-    track.artist = texts[kArtistMhod];
-    track.album = texts[kAlbumMhod];
-    track.genre = texts[kGenreMhod];
-    track.lengthText = FormatLength(track.lengthMs);
-  }
-}
-
-void TrackLibrary::LoadPlaylists(const DbChunk& playlistList, const KnownIds& known) {
-  std::vector<std::uint32_t> held;
-  for (const DbChunk& record : playlistList.children) {
-    std::u16string name;
-    ReadMhodText(record, 1, name);
-    if (record.U8At(itunesdb::kMhypMasterFlagOffset) != 0) {
-      deviceName_ = std::move(name);
-      continue;
-    }
-    Playlist& playlist = playlists_.emplace_back();
-    playlist.name = std::move(name);
-    held.clear();
-    for (const DbChunk& item : record.children) {
-      if (item.Tag() != itunesdb::kTagMhip) continue;
-      const std::uint32_t id = item.U32At(itunesdb::kMhipTrackIdOffset);
-      if (known.Contains(id)) held.push_back(id);
-    }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
-    for (std::uint32_t id : held) playlist.trackIds.emplace_hint(playlist.trackIds.end(), id, id);
-  }
 }
 
 }  // namespace kestrune::library

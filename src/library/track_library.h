@@ -2,18 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "itunesdb/db_chunk.h"
 #include "library/track.h"
+#include "library/track_store.h"
 
 namespace kestrune::library {
-
-// The ids of the loaded tracks, for the playlists' lookups.
-class KnownIds;
 
 // Everything loaded from one device's database. Read-only towards the device.
 class TrackLibrary {
@@ -33,20 +30,19 @@ class TrackLibrary {
 
   const std::u16string& rootPath() const { return rootPath_; }
   const std::u16string& deviceName() const { return deviceName_; }
-  const std::map<std::uint32_t, Track>& tracks() const { return tracks_; }
+  const TrackStore& tracks() const { return tracks_; }
   const std::vector<Playlist>& playlists() const { return playlists_; }
   // The loaded records handed over without a copy; the library is left without them.
-  std::map<std::uint32_t, Track> TakeTracks() { return std::exchange(tracks_, {}); }
+  TrackStore TakeTracks() { return std::exchange(tracks_, {}); }
   std::vector<Playlist> TakePlaylists() { return std::exchange(playlists_, {}); }
 
  private:
-  // Adds each track's id to `ids`, in file order.
-  void LoadTracks(const itunesdb::DbChunk& trackList, std::vector<std::uint32_t>& ids);
-  void LoadPlaylists(const itunesdb::DbChunk& playlistList, const KnownIds& known);
+  // Fills the library from the records of the walk.
+  class Gatherer;
 
   std::u16string rootPath_;
   std::u16string deviceName_;
-  std::map<std::uint32_t, Track> tracks_;
+  TrackStore tracks_;
   std::vector<Playlist> playlists_;
 };
 

@@ -30,8 +30,8 @@ void LibraryView::ClearLibrary() {
   chosenOption_.Reset();
 }
 
-void LibraryView::LoadLibrary(std::map<std::uint32_t, library::Track> tracks,
-                              std::vector<library::Playlist> playlists, std::u16string deviceName) {
+void LibraryView::LoadLibrary(library::TrackStore tracks, std::vector<library::Playlist> playlists,
+                              std::u16string deviceName) {
   shownTracks_.clear();  // they point into the records replaced here
   tracks_ = std::move(tracks);
   playlists_ = std::move(playlists);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/element_handle.h"
 #include "library/track.h"
+#include "library/track_store.h"
 
 namespace kestrune::view {
 
@@ -39,8 +39,8 @@ class LibraryView {
   void ClearLibrary();
   // After a successful load: the selector, the summary of all tracks, the whole-device option
   // current and checked, and every track listed.
-  void LoadLibrary(std::map<std::uint32_t, library::Track> tracks,
-                   std::vector<library::Playlist> playlists, std::u16string deviceName);
+  void LoadLibrary(library::TrackStore tracks, std::vector<library::Playlist> playlists,
+                   std::u16string deviceName);
 
   void RenderTrackTable(bool updateTotals);
   void UpdateTotalsLine();
@@ -64,7 +64,7 @@ class LibraryView {
   // The entry the table's row `index` (from 0) shows; none outside the list.
   const library::Track* ShownTrack(std::size_t index) const;
 
-  const std::map<std::uint32_t, library::Track>& tracks() const { return tracks_; }
+  const library::TrackStore& tracks() const { return tracks_; }
   const std::vector<library::Playlist>& playlists() const { return playlists_; }
   const std::u16string& deviceName() const { return deviceName_; }
   // The tracks the table lists, in row order; they point into tracks().
@@ -82,7 +82,7 @@ class LibraryView {
   void SetRowTickLater(const engine::ElementHandle& row, bool ticked, bool update);
 
   ViewElements elements_;
-  std::map<std::uint32_t, library::Track> tracks_;
+  library::TrackStore tracks_;
   std::vector<library::Playlist> playlists_;
   std::u16string deviceName_;
   std::vector<const library::Track*> shownTracks_;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string_view>
 #include <vector>
 
 #include "library/track.h"
+#include "library/track_store.h"
 
 namespace kestrune::view {
 
@@ -13,7 +13,7 @@ namespace kestrune::view {
 // artist, album and genre joined with nothing between them (so a match may span two fields),
 // also upper-cased in a to z only. Every track of the device, in ascending id. The window
 // ignores an empty text before it gets here. The entries point into `tracks`.
-std::vector<const library::Track*> SearchTracks(
-    const std::map<std::uint32_t, library::Track>& tracks, std::u16string_view text);
+std::vector<const library::Track*> SearchTracks(const library::TrackStore& tracks,
+                                                std::u16string_view text);
 
 }  // namespace kestrune::view

@@ -10,22 +10,22 @@ namespace kestrune::view {
 
 namespace {
 
-const std::u16string& TextKey(const library::Track& track, int sortColumn) {
+std::u16string_view TextKey(const library::Track& track, int sortColumn) {
   switch (sortColumn) {
     case 3:
-      return track.artist;
+      return track.artist();
     case 4:
-      return track.album;
+      return track.album();
     case 5:
-      return track.genre;
+      return track.genre();
     default:
-      return track.title;
+      return track.title();
   }
 }
 
 // By UTF-16 unit as unsigned numbers; a prefix is smaller. std::u16string's own comparison
-// does exactly this (char16_t is unsigned).
-bool TextBefore(const std::u16string& a, const std::u16string& b) { return a < b; }
+// does exactly this (char16_t is unsigned), and so does its view's.
+bool TextBefore(std::u16string_view a, std::u16string_view b) { return a < b; }
 
 }  // namespace
 
@@ -51,15 +51,15 @@ std::u16string RowsHtml(const Tracks& tracks) {
     html += u"<tr><td>";
     html += base::FormatDecimal(row);
     html += u"</td><td><input type=\"checkbox\" action=\"musicselection\" id=\"musicselection\">";
-    base::AppendHtmlEscaped(html, track.title, true);
+    base::AppendHtmlEscaped(html, track.title(), true);
     html += u"</td><td>";
     base::AppendHtmlEscaped(html, track.lengthText, true);
     html += u"</td><td>";
-    base::AppendHtmlEscaped(html, track.artist, true);
+    base::AppendHtmlEscaped(html, track.artist(), true);
     html += u"</td><td>";
-    base::AppendHtmlEscaped(html, track.album, true);
+    base::AppendHtmlEscaped(html, track.album(), true);
     html += u"</td><td>";
-    base::AppendHtmlEscaped(html, track.genre, true);
+    base::AppendHtmlEscaped(html, track.genre(), true);
     html += u"</td><td/>";
     ++row;
   }
@@ -107,7 +107,7 @@ std::u16string FormatTrackSummary(const std::vector<library::Track>& tracks) {
   });
 }
 
-std::u16string FormatLibrarySummary(const std::map<std::uint32_t, library::Track>& tracks) {
+std::u16string FormatLibrarySummary(const library::TrackStore& tracks) {
   return Summary(tracks.size(), [&](auto add) {
     for (const auto& [id, track] : tracks) add(track);
   });
@@ -116,8 +116,8 @@ std::u16string FormatLibrarySummary(const std::map<std::uint32_t, library::Track
 bool TrackOrder(const library::Track& a, const library::Track& b, int sortColumn,
                 bool sortAscending) {
   if (sortColumn == 2) return sortAscending ? a.lengthMs < b.lengthMs : b.lengthMs < a.lengthMs;
-  const std::u16string& keyA = TextKey(a, sortColumn);
-  const std::u16string& keyB = TextKey(b, sortColumn);
+  const std::u16string_view keyA = TextKey(a, sortColumn);
+  const std::u16string_view keyB = TextKey(b, sortColumn);
   return sortAscending ? TextBefore(keyA, keyB) : TextBefore(keyB, keyA);
 }
 

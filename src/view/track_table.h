@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/track.h"
+#include "library/track_store.h"
 
 namespace kestrune::view {
 
@@ -25,7 +25,7 @@ std::u16string TrackRowsHtml(const std::vector<library::Track>& tracks);
 std::u16string FormatTrackSummary(const std::vector<const library::Track*>& tracks);
 std::u16string FormatTrackSummary(const std::vector<library::Track>& tracks);
 // The same for every track of a device, without copying them.
-std::u16string FormatLibrarySummary(const std::map<std::uint32_t, library::Track>& tracks);
+std::u16string FormatLibrarySummary(const library::TrackStore& tracks);
 
 // Whether `a` goes before `b` when the table is sorted by the header whose "sortvalue" is
 // `sortColumn`: 2 is the time, 3 the artist, 4 the album, 5 the genre, anything else the title.

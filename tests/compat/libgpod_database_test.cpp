@@ -71,10 +71,10 @@ TEST(LibgpodDatabase, ReadsBackWhatLibgpodWrote) {
   std::size_t index = 0;
   for (const auto& [id, track] : library.tracks()) {
     const GpodTrack& expected = tracks[index++];
-    EXPECT_EQ(track.title, base::DecodeUtf8(expected.title));
-    EXPECT_EQ(track.artist, base::DecodeUtf8(expected.artist));
-    EXPECT_EQ(track.album, base::DecodeUtf8(expected.album));
-    EXPECT_EQ(track.genre, base::DecodeUtf8(expected.genre));
+    EXPECT_EQ(track.title(), base::DecodeUtf8(expected.title));
+    EXPECT_EQ(track.artist(), base::DecodeUtf8(expected.artist));
+    EXPECT_EQ(track.album(), base::DecodeUtf8(expected.album));
+    EXPECT_EQ(track.genre(), base::DecodeUtf8(expected.genre));
     EXPECT_EQ(track.mhodText[2], base::DecodeUtf8(expected.location));
     EXPECT_EQ(track.lengthMs, expected.lengthMs);
     EXPECT_EQ(track.fileSize, expected.size);

@@ -67,16 +67,16 @@ TEST(FileNameFor, CleansDotsAndSpacesOnlyWhereTheyEndTheName) {
 
 TEST(FolderNames, AreFinishedAsWholeNames) {
   library::Track track;
-  track.artist = u"Dots...";
-  track.album = u"..";
+  track.mhodText.Set(library::kArtistMhod, u"Dots...");
+  track.mhodText.Set(library::kAlbumMhod, u"..");
   EXPECT_EQ(ArtistFolderName(track), u"Dots___");
   EXPECT_EQ(AlbumFolderName(track), u"Unknown");
-  track.artist = u".hidden";
+  track.mhodText.Set(library::kArtistMhod, u".hidden");
   EXPECT_EQ(ArtistFolderName(track), kLeadingDotHides ? u"_hidden" : u".hidden");
   // Cut at 40, the 40th unit a space and the 39th a dot: both cleaned, nothing trailing left.
-  track.album = std::u16string(38, u'x') + u". tail";
+  track.mhodText.Set(library::kAlbumMhod, std::u16string(38, u'x') + u". tail");
   EXPECT_EQ(AlbumFolderName(track), std::u16string(38, u'x') + u"_");
-  track.artist = u"lpt1.live";
+  track.mhodText.Set(library::kArtistMhod, u"lpt1.live");
   EXPECT_EQ(ArtistFolderName(track), platform::kDeviceNamesReserved ? u"_lpt1.live" : u"lpt1.live");
 }
 
@@ -114,8 +114,8 @@ TEST(FolderNames, UseFixedNamesOnlyForEmptyTexts) {
   library::Track track;
   EXPECT_EQ(ArtistFolderName(track), u"Unknown Artist");
   EXPECT_EQ(AlbumFolderName(track), u"Unknown Album");
-  track.artist = u"   ";
-  track.album = std::u16string(45, u'z');
+  track.mhodText.Set(library::kArtistMhod, u"   ");
+  track.mhodText.Set(library::kAlbumMhod, std::u16string(45, u'z'));
   EXPECT_EQ(ArtistFolderName(track), u"Unknown");
   EXPECT_EQ(AlbumFolderName(track), std::u16string(40, u'z'));
 }
@@ -132,9 +132,9 @@ class TargetPathTest : public ::testing::Test {
  protected:
   library::Track MakeTrack(std::u16string title, std::uint32_t size) {
     library::Track track;
-    track.title = std::move(title);
-    track.artist = u"Artist";
-    track.album = u"Album";
+    track.mhodText.Set(library::kTitleMhod, title);
+    track.mhodText.Set(library::kArtistMhod, u"Artist");
+    track.mhodText.Set(library::kAlbumMhod, u"Album");
     track.fileSize = size;
     return track;
   }
@@ -229,16 +229,16 @@ TEST_F(TargetPathTest, AFolderAtTheNameIsNoCopy) {
 
 TEST_F(TargetPathTest, DotNamesAndSeparatorsFromTheDatabaseStayInsideTheOutputFolder) {
   library::Track track = MakeTrack(u"..", 10);
-  track.artist = u"..";
-  track.album = u"..";
+  track.mhodText.Set(library::kArtistMhod, u"..");
+  track.mhodText.Set(library::kAlbumMhod, u"..");
   bool present = false;
   const std::u16string target = Target(track, true, present);
   EXPECT_EQ(target, out_ + kSep + u"Unknown" + kSep + u"Unknown" + kSep +
                         (kLeadingDotHides ? u"_..mp3" : u"...mp3"));
 
-  track.artist = u"../../etc";
-  track.album = u"a\\..\\..\\b";
-  track.title = u"/../passwd";
+  track.mhodText.Set(library::kArtistMhod, u"../../etc");
+  track.mhodText.Set(library::kAlbumMhod, u"a\\..\\..\\b");
+  track.mhodText.Set(library::kTitleMhod, u"/../passwd");
   const std::filesystem::path escaped = base::PathFromText(Target(track, true, present));
   const std::filesystem::path out = base::PathFromText(out_);
   const std::filesystem::path relative = escaped.lexically_normal().lexically_relative(out);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -227,6 +228,62 @@ TEST_F(ParseTest, SetsOfOtherTypesCanBeReadWithoutBeingKept) {
   FileChunkReader brokenReader(again.get(), other);
   EXPECT_THROW(ParseDatabase(brokenReader, other, KeptSets::kTracksAndPlaylists),
                MalformedDatabase);
+}
+
+// What a sink is shown, in order: "list SET-TYPE INDEX" and "item TAG CHILD-TAGS".
+class RecordingSink final : public ListSink {
+ public:
+  void BeginList(const DbChunk& set, std::size_t index, const DbChunk& list) override {
+    seen.push_back("list " + std::to_string(set.U32At(12)) + " " + std::to_string(index) + " " +
+                   TagText(list.Tag()));
+  }
+  void Item(const DbChunk& item) override {
+    std::string line = "item " + TagText(item.Tag());
+    for (const DbChunk& child : item.children) {
+      line += " " + TagText(child.Tag());
+      // Nothing below an item's own records is gathered.
+      if (!child.children.empty()) line += "+";
+    }
+    seen.push_back(line);
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(ParseTest, ASinkIsShownTheListsRecordsInsteadOfTheTreeKeepingThem) {
+  RecordBuilder tracks("mhlt", 92);
+  RecordBuilder first("mhit", 156);
+  tracks.Child(
+      first.Child(mkipod::StringMhod(1, u"a")).Child(mkipod::StringMhod(4, u"b")).ByLength());
+  RecordBuilder second("mhit", 156);
+  tracks.Child(second.ByLength());
+  RecordBuilder item("mhip", 76);
+  item.Child(mkipod::PositionMhod(3));
+  RecordBuilder playlist("mhyp", 184);
+  playlist.Child(mkipod::StringMhod(1, u"P")).Child(item.ByLength());
+  RecordBuilder playlists("mhlp", 92);
+  playlists.Child(playlist.ByLength());
+  RecordBuilder copies("mhlp", 92);
+  copies.Child(RecordBuilder("mhyp", 184).ByLength());
+  const Bytes file = Mhbd({Mhsd(1, {tracks.AsList()}), Mhsd(3, {copies.AsList()}),
+                           Mhsd(2, {playlists.AsList(), RecordBuilder("mhzz", 12).ByLength()})});
+  const auto path = folder_ / "sink";
+  test::WriteBytes(path, file);
+  base::FileHandle stream = base::OpenForReading(path);
+  FileChunkReader reader(stream.get(), arena_);
+  std::optional<RecordBytes> head = reader.ReadChunk(ChunkContext::kNone);
+  ASSERT_TRUE(head);
+  RecordingSink sink;
+  const DbChunk root =
+      ParseChunk(*head, reader, ChunkContext::kNone, arena_, KeptSets::kTracksAndPlaylists, &sink);
+  EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(file.size()));
+  // The set of type 3 is not kept, so it is not shown either.
+  EXPECT_EQ(sink.seen,
+            (std::vector<std::string>{"list 1 0 mhlt", "item mhit mhod mhod", "item mhit",
+                                      "list 2 0 mhlp", "item mhyp mhod mhip", "list 2 1 mhzz"}));
+  ASSERT_EQ(root.children.size(), 3u);
+  ASSERT_EQ(root.children[0].children.size(), 1u);
+  EXPECT_TRUE(root.children[0].children[0].children.empty());
+  EXPECT_EQ(root.children[2].children.size(), 2u);
 }
 
 TEST_F(ParseTest, UnknownTagsKeepOnlyTheirHeader) {

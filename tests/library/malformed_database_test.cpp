@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/bytes.h"
 #include "itunesdb/record_format.h"
 #include "library/track_library.h"
@@ -93,6 +95,38 @@ TEST_F(MalformedDatabaseTest, RecordsTooShortForTheirFieldsAreMalformed) {
                MalformedDatabase);
   RecordBuilder shortSet("mhsd", 12);
   EXPECT_THROW(Load(Database({shortSet.ByLength()})), MalformedDatabase);
+}
+
+TEST_F(MalformedDatabaseTest, OnlyTheSetsThatCountAreReadForTheirFields) {
+  // Of two sets of a type the last counts; the other's records are checked for their shape
+  // only, so a record too short for its fields refuses the database only in the set that counts.
+  const Bytes playlists = Set(2, {List("mhlp", {})});
+  const Bytes goodTracks = Set(1, {List("mhlt", {Track(156)})});
+  const Bytes shortTrack = Set(1, {List("mhlt", {Track(40)})});
+  EXPECT_TRUE(Load(Database({shortTrack, playlists, goodTracks})));
+  EXPECT_THROW(Load(Database({goodTracks, playlists, shortTrack})), MalformedDatabase);
+  const Bytes shortPlaylist = Set(2, {List("mhlp", {Playlist(20)})});
+  EXPECT_TRUE(Load(Database({goodTracks, shortPlaylist, playlists})));
+  EXPECT_THROW(Load(Database({goodTracks, playlists, shortPlaylist})), MalformedDatabase);
+  // Only the first record of a set is its list.
+  EXPECT_TRUE(Load(Database({Set(1, {List("mhlt", {}), List("mhlt", {Track(40)})}), playlists})));
+}
+
+TEST_F(MalformedDatabaseTest, PlaylistsBeforeTheirTracksHoldThem) {
+  RecordBuilder track("mhit", 156);
+  track.U32(itunesdb::kMhitTrackIdOffset, 7);
+  RecordBuilder held("mhip", 76);
+  held.U32(itunesdb::kMhipTrackIdOffset, 7);
+  RecordBuilder unknown("mhip", 76);
+  unknown.U32(itunesdb::kMhipTrackIdOffset, 8);
+  const Bytes playlists =
+      Set(2, {List("mhlp", {Playlist(184, {unknown.ByLength(), held.ByLength()})})});
+  test::WriteBytes(folder_ / "iPod_Control" / "iTunes" / "iTunesDB",
+                   Database({playlists, Set(1, {List("mhlt", {track.ByLength()})})}));
+  TrackLibrary library(test::RootOf(folder_.path()));
+  ASSERT_TRUE(library.LoadDatabase());
+  ASSERT_EQ(library.playlists().size(), 1u);
+  EXPECT_EQ(library.playlists()[0].trackIds, (std::map<std::uint32_t, std::uint32_t>{{7, 7}}));
 }
 
 TEST_F(MalformedDatabaseTest, StringsRunningPastTheirRecordAreMalformed) {

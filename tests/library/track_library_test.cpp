@@ -43,15 +43,15 @@ TEST_F(TrackLibraryTest, BuildsTracksFromTheirRecords) {
   ASSERT_EQ(library.tracks().size(), 1u);
   const Track& loaded = library.tracks().at(52);
   EXPECT_EQ(loaded.trackId, 52u);
-  EXPECT_EQ(loaded.title, u"Caf\u00E9 \U0001F3B5");
-  EXPECT_EQ(loaded.artist, u"The Band");
-  EXPECT_EQ(loaded.album, u"First");
-  EXPECT_EQ(loaded.genre, u"Jazz");
+  EXPECT_EQ(loaded.title(), u"Caf\u00E9 \U0001F3B5");
+  EXPECT_EQ(loaded.artist(), u"The Band");
+  EXPECT_EQ(loaded.album(), u"First");
+  EXPECT_EQ(loaded.genre(), u"Jazz");
   EXPECT_EQ(loaded.lengthMs, 185999u);
   EXPECT_EQ(loaded.lengthText, u"3:05");
   EXPECT_EQ(loaded.fileSize, 4000000000u);
   EXPECT_EQ(loaded.mhodText[0], u"");
-  EXPECT_EQ(loaded.mhodText[1], loaded.title);
+  EXPECT_EQ(loaded.mhodText[1], loaded.title());
   EXPECT_EQ(loaded.mhodText[2], u":iPod_Control:Music:F00:TAC.mp3");
   EXPECT_EQ(loaded.mhodText[6], u"Composer");
   EXPECT_EQ(loaded.mhodText[14], u"Fourteen");
@@ -66,7 +66,7 @@ TEST_F(TrackLibraryTest, LaterTrackWithTheSameIdIsKept) {
   device.tracks = {SimpleTrack(7, u"first"), SimpleTrack(3, u"other"), SimpleTrack(7, u"second")};
   const TrackLibrary library = Load(device);
   ASSERT_EQ(library.tracks().size(), 2u);
-  EXPECT_EQ(library.tracks().at(7).title, u"second");
+  EXPECT_EQ(library.tracks().at(7).title(), u"second");
   EXPECT_EQ(library.tracks().begin()->first, 3u);  // ascending id, whatever the file order
 }
 
@@ -75,10 +75,10 @@ TEST_F(TrackLibraryTest, HandsItsRecordsOverAndIsLeftWithoutThem) {
   device.tracks = {SimpleTrack(7, u"seven"), SimpleTrack(3, u"three")};
   device.playlists = {SimplePlaylist(u"Mix", {7})};
   TrackLibrary library = Load(device);
-  const std::map<std::uint32_t, Track> tracks = library.TakeTracks();
+  const TrackStore tracks = library.TakeTracks();
   const std::vector<Playlist> playlists = library.TakePlaylists();
   ASSERT_EQ(tracks.size(), 2u);
-  EXPECT_EQ(tracks.at(7).title, u"seven");
+  EXPECT_EQ(tracks.at(7).title(), u"seven");
   ASSERT_EQ(playlists.size(), 1u);
   EXPECT_EQ(playlists[0].name, u"Mix");
   EXPECT_TRUE(library.tracks().empty());
@@ -195,7 +195,7 @@ TEST_F(TrackLibraryTest, OtherDataSetsAndUnknownRecordsChangeNothing) {
   TrackLibrary b(test::RootOf(other.path()));
   ASSERT_TRUE(b.LoadDatabase());
   ASSERT_EQ(b.tracks().size(), a.tracks().size());
-  EXPECT_EQ(b.tracks().at(1).title, u"a");
+  EXPECT_EQ(b.tracks().at(1).title(), u"a");
   EXPECT_EQ(b.tracks().at(1).mhodText[2], a.tracks().at(1).mhodText[2]);
   EXPECT_EQ(b.playlists().size(), 1u);
   EXPECT_EQ(b.playlists()[0].trackIds, a.playlists()[0].trackIds);
@@ -217,14 +217,14 @@ TEST_F(TrackLibraryTest, StringsKeepTheirOddLengthsEncodingsAndEmptiness) {
   device.tracks = {odd, utf8, empty, twoTitles, lone};
 
   const TrackLibrary library = Load(device);
-  EXPECT_EQ(library.tracks().at(1).title, u"abc");
-  EXPECT_EQ(library.tracks().at(2).title, u"Gr\u00FC\u00DFe \U0001F3B5");
+  EXPECT_EQ(library.tracks().at(1).title(), u"abc");
+  EXPECT_EQ(library.tracks().at(2).title(), u"Gr\u00FC\u00DFe \U0001F3B5");
   EXPECT_EQ(library.tracks().at(2).mhodText[2], u":iPod_Control:Music:F00:TCA.mp3");
-  EXPECT_EQ(library.tracks().at(3).title, u"");
-  EXPECT_EQ(library.tracks().at(3).artist, u"");
-  EXPECT_EQ(library.tracks().at(3).album, u"");
-  EXPECT_EQ(library.tracks().at(4).title, u"first title");
-  EXPECT_EQ(library.tracks().at(5).title, (std::u16string{u'x', 0xD800}));
+  EXPECT_EQ(library.tracks().at(3).title(), u"");
+  EXPECT_EQ(library.tracks().at(3).artist(), u"");
+  EXPECT_EQ(library.tracks().at(3).album(), u"");
+  EXPECT_EQ(library.tracks().at(4).title(), u"first title");
+  EXPECT_EQ(library.tracks().at(5).title(), (std::u16string{u'x', 0xD800}));
 }
 
 TEST_F(TrackLibraryTest, LocationsWithoutALeadingColonOrMissingStayBelowTheDrive) {

@@ -36,13 +36,13 @@ class LibraryViewTest : public ::testing::Test {
 
   // Tracks 1 to 4: titles, artists and lengths chosen so that every sort differs.
   void Load() {
-    std::map<std::uint32_t, library::Track> tracks;
+    std::vector<library::Track> tracks;
     auto add = [&](std::uint32_t id, std::u16string title, std::u16string artist,
                    std::uint32_t seconds) {
-      library::Track& track = tracks[id];
+      library::Track& track = tracks.emplace_back();
       track.trackId = id;
-      track.title = std::move(title);
-      track.artist = std::move(artist);
+      track.mhodText.Set(library::kTitleMhod, title);
+      track.mhodText.Set(library::kArtistMhod, artist);
       track.lengthMs = seconds * 1000;
       track.fileSize = 1024;
     };
@@ -56,7 +56,7 @@ class LibraryViewTest : public ::testing::Test {
     library::Playlist empty;
     empty.name = u"Empty";
     view_.setLibraryLoaded(true);
-    view_.LoadLibrary(std::move(tracks), {road, empty}, u"My iPod");
+    view_.LoadLibrary(library::TrackStore(std::move(tracks)), {road, empty}, u"My iPod");
   }
 
   ElementHandle Table() const { return root_.FindById(u"TabMusicList"); }

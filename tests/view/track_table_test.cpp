@@ -14,8 +14,8 @@ library::Track MakeTrack(std::uint32_t id, std::u16string title, std::u16string 
                          std::uint32_t lengthMs = 0, std::uint32_t fileSize = 0) {
   library::Track track;
   track.trackId = id;
-  track.title = std::move(title);
-  track.artist = std::move(artist);
+  track.mhodText.Set(library::kTitleMhod, title);
+  track.mhodText.Set(library::kArtistMhod, artist);
   track.lengthMs = lengthMs;
   track.fileSize = fileSize;
   return track;
@@ -24,8 +24,8 @@ library::Track MakeTrack(std::uint32_t id, std::u16string title, std::u16string 
 TEST(TrackRowsHtml, WritesNumberedUnclosedRowsOfSevenCells) {
   library::Track first = MakeTrack(7, u"One", u"Ann");
   first.lengthText = u"3:07";
-  first.album = u"Al";
-  first.genre = u"Pop";
+  first.mhodText.Set(library::kAlbumMhod, u"Al");
+  first.mhodText.Set(library::kGenreMhod, u"Pop");
   const std::u16string expected =
       u"<tr><td>1</td><td><input type=\"checkbox\" action=\"musicselection\" "
       u"id=\"musicselection\">One</td><td>3:07</td><td>Ann</td><td>Al</td><td>Pop</td><td/>"
@@ -37,8 +37,8 @@ TEST(TrackRowsHtml, WritesNumberedUnclosedRowsOfSevenCells) {
 
 TEST(TrackRowsHtml, EscapesEveryDatabaseText) {
   library::Track track = MakeTrack(1, u"<b>Rock & \"Roll\"</b>", u"A&B");
-  track.album = u"x>y";
-  track.genre = u"<script>";
+  track.mhodText.Set(library::kAlbumMhod, u"x>y");
+  track.mhodText.Set(library::kGenreMhod, u"<script>");
   track.lengthText = u"<1";
   EXPECT_EQ(TrackRowsHtml({track}),
             u"<tr><td>1</td><td><input type=\"checkbox\" action=\"musicselection\" "
@@ -63,11 +63,10 @@ TEST(PlaylistOptionsHtml, ListsTheDeviceThenEachPlaylistEscaped) {
 // 1536 bytes "1.50 KB", 5 GiB "5.00 GB".
 TEST(FormatTrackSummary, WritesCountTimeAndSize) {
   EXPECT_EQ(FormatTrackSummary(std::vector<library::Track>{}), u"");
-  EXPECT_EQ(FormatLibrarySummary(std::map<std::uint32_t, library::Track>{}), u"");
-  EXPECT_EQ(
-      FormatLibrarySummary(std::map<std::uint32_t, library::Track>{
-          {4, MakeTrack(4, u"a", u"", 60000, 1000)}, {9, MakeTrack(9, u"b", u"", 5000, 536)}}),
-      u"2 songs ,  1 min 5 sec, 1.50 KB");
+  EXPECT_EQ(FormatLibrarySummary(library::TrackStore()), u"");
+  EXPECT_EQ(FormatLibrarySummary(library::TrackStore(
+                {MakeTrack(4, u"a", u"", 60000, 1000), MakeTrack(9, u"b", u"", 5000, 536)})),
+            u"2 songs ,  1 min 5 sec, 1.50 KB");
   EXPECT_EQ(FormatTrackSummary({MakeTrack(1, u"a", u"", 65000, 1536)}),
             u"1 song,  1 min 5 sec, 1.50 KB");
   EXPECT_EQ(FormatTrackSummary(
@@ -91,7 +90,7 @@ std::vector<std::u16string> TitlesSorted(std::vector<library::Track> tracks, int
     return TrackOrder(a, b, column, ascending);
   });
   std::vector<std::u16string> titles;
-  for (const library::Track& track : tracks) titles.push_back(track.title);
+  for (const library::Track& track : tracks) titles.emplace_back(track.title());
   return titles;
 }
 
@@ -105,11 +104,11 @@ TEST(TrackOrder, ComparesByCodeUnitWithEmptyFirstAndCapitalsBeforeSmall) {
 
 TEST(TrackOrder, PicksTheKeyByColumnAndIsStrict) {
   library::Track a = MakeTrack(1, u"b", u"", 9000);
-  a.album = u"z";
-  a.genre = u"a";
+  a.mhodText.Set(library::kAlbumMhod, u"z");
+  a.mhodText.Set(library::kGenreMhod, u"a");
   library::Track b = MakeTrack(2, u"a", u"", 10000);
-  b.album = u"y";
-  b.genre = u"b";
+  b.mhodText.Set(library::kAlbumMhod, u"y");
+  b.mhodText.Set(library::kGenreMhod, u"b");
   EXPECT_TRUE(TrackOrder(a, b, 2, true));   // 9 s before 10 s, as numbers
   EXPECT_FALSE(TrackOrder(a, b, 4, true));  // album z after y
   EXPECT_TRUE(TrackOrder(a, b, 5, true));   // genre a before b
