@@ -135,21 +135,29 @@ std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::pa
 }
 
 std::optional<std::filesystem::path> TrackFileLocator::Locate(const Track& track) {
-  const std::optional<std::filesystem::path> found =
-      FindBelowDrive(track.devicePath, track.rootLength);
-  if (!found) return std::nullopt;
+  std::error_code error;
+  std::optional<std::filesystem::path> found;
+  std::filesystem::file_status own;
+  // Most files are where the database says, in its letter case: one look finds them and tells
+  // whether they are links.
+  if (StaysInsideDrive(track.devicePath, track.rootLength)) {
+    std::filesystem::path exact = base::PathFromText(track.devicePath);
+    own = std::filesystem::symlink_status(exact, error);
+    if (!error && std::filesystem::exists(own)) found = std::move(exact);
+  }
+  if (!found) {
+    found = FindBelowDrive(track.devicePath, track.rootLength);
+    if (!found) return std::nullopt;
+    own = std::filesystem::symlink_status(*found, error);
+    if (error) return std::nullopt;
+  }
   const std::u16string_view root =
       std::u16string_view(track.devicePath).substr(0, track.rootLength);
   auto drive = drives_.find(root);
-  if (drive == drives_.end()) {
-    std::error_code error;
+  if (drive == drives_.end())
     drive = drives_.emplace(std::u16string(root), ResolvedDrive(root, error)).first;
-  }
   if (!drive->second) return std::nullopt;
 
-  std::error_code error;
-  const std::filesystem::file_status own = std::filesystem::symlink_status(*found, error);
-  if (error) return std::nullopt;
   std::string problem;
   if (std::filesystem::is_symlink(own)) return ResolveOnDrive(*found, *drive->second, problem);
   if (!std::filesystem::is_regular_file(own)) return std::nullopt;
