@@ -1,5 +1,6 @@
 // Throughput of the export job against cp -r of the same files, measured in the same run:
-// 1,000 files of 1 MB each from a device folder to an output folder on the same disk. The target
+// 1,000 files of 1 MB each from a device folder to an output folder on the same disk (below the
+// temporary folder, or the one `--folder` or KESTRUNE_BENCH_FOLDER names). The target
 // (at least cp's throughput) is for the flat export, which like cp makes a handful of
 // folders; the organized one, which makes an artist and album folder for nearly every file of
 // this device (about 1,000 folders against cp's 51), is measured beside it, and so is cp -r of an
@@ -162,6 +163,10 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!bench::TakeFolderArgument(argc, argv)) {
+    std::fprintf(stderr, "--folder needs a folder\n");
+    return 64;
+  }
   // The runs of the four are shuffled together, so that the machine's slow moments fall on all.
   std::vector<char*> arguments(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";

@@ -2,16 +2,20 @@
 // with the progress panel updated (and painted with cairo and Pango) before every file, every
 // call of the worker carried to the UI thread and waited for; against cp -r of the same files,
 // in the same run, shuffled together. Beside it, the UI thread's work for one progress update:
-// the panel's texts and bar set, and the panel painted. Writes about 2 GB below the system's
-// temporary folder while it runs; run it by hand, never as part of the tests.
+// the panel's texts and bar set, and the panel painted; and the worker's wait for one progress
+// update carried to the UI thread. Writes about 2 GB below the system's temporary folder (or the
+// one `--folder` or KESTRUNE_BENCH_FOLDER names) while it runs; run it by hand, never as part of
+// the tests.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/headless/headless_app.h"
@@ -20,6 +24,7 @@
 #include "export/export_job.h"
 #include "export/settings.h"
 #include "export_device.h"
+#include "html/api/htmlayout.h"
 #include "html/canvas_cairo/cairo_canvas.h"
 #include "platform/linux/key_file_store.h"
 
@@ -138,6 +143,35 @@ void BM_ProgressUpdate(benchmark::State& state) {
   app.host().RenderTo(nullptr, nullptr);
 }
 
+// The worker's side of one progress update: from handing it to the UI thread until the answer,
+// with the window painting what each update asks to be painted at once.
+void BM_ProgressRoundTrip(benchmark::State& state) {
+  HeadlessApp app(TheWork().Options());
+  html::canvas_cairo::PangoText text;
+  html::canvas_cairo::CairoCanvas canvas(html::Size{900, 623}, text);
+  app.host().RenderTo(app.window(), &canvas);
+  std::uint32_t done = 0;
+  for (auto _ : state) {
+    done = done % kFiles + 1;
+    std::atomic<double> seconds{-1};
+    std::thread worker([&] {
+      const std::u16string title = u"Track title " + base::FormatDecimal(done);
+      const auto start = std::chrono::steady_clock::now();
+      html::HTMLayoutRunOnUiThread(app.window(), [&] {
+        app.app()->ShowProgress(exporting::kExportingTitle, done, kFiles, title);
+      });
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    // The window waits for the worker as it does during an export.
+    while (seconds < 0) app.host().Pump(*app.window(), std::chrono::milliseconds(5));
+    worker.join();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["painted"] =
+      static_cast<double>(app.host().immediateUpdates()) / static_cast<double>(state.iterations());
+  app.host().RenderTo(nullptr, nullptr);
+}
+
 BENCHMARK(BM_WindowExportAgainstCp)
     ->Iterations(1)
     ->Repetitions(9)
@@ -145,6 +179,7 @@ BENCHMARK(BM_WindowExportAgainstCp)
     ->Unit(benchmark::kMillisecond);
 // Arg 1 paints what each update invalidates, as a window does; 0 only sets the texts and bar.
 BENCHMARK(BM_ProgressUpdate)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgressRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -154,6 +189,10 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!bench::TakeFolderArgument(argc, argv)) {
+    std::fprintf(stderr, "--folder needs a folder\n");
+    return 64;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <optional>
 #include <system_error>
 
 #include "platform/thread_apartment.h"
@@ -30,13 +29,8 @@ class ExportWorker::Display final : public exporting::ExportDisplay {
     return folder;
   }
   bool IsTicked(exporting::ExportOption option) override {
-    // The form stays disabled from the job's first step to Finish, so the folder layout cannot
-    // change while the job runs: it is asked once, not once per file, which would cost a trip
-    // to the UI thread for every file.
-    if (option == exporting::ExportOption::kOrganized && organized_) return *organized_;
     bool ticked = false;
     worker_.Send([&] { ticked = worker_.side_.IsTicked(option); });
-    if (option == exporting::ExportOption::kOrganized) organized_ = ticked;
     return ticked;
   }
   void ShowMessage(std::u16string_view text, std::u16string_view title) override {
@@ -60,7 +54,6 @@ class ExportWorker::Display final : public exporting::ExportDisplay {
  private:
   ExportWorker& worker_;
   const exporting::ExportReport& report_;
-  std::optional<bool> organized_;
 };
 
 ExportWorker::ExportWorker(html::HLWINDOW window, WindowExportSide& side, ExportPlatform platform)

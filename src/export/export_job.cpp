@@ -65,20 +65,19 @@ TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outp
     std::optional<std::filesystem::path> source;
     std::uint64_t deviceFileSize = 0;
     if (track.fileSize == 0) {
-      source = library::LocateTrackFile(track);
+      source = job.files.Locate(track);
       if (source) deviceFileSize = context.files.FileSizeOf(*source);
     }
     bool present = false;
-    const bool organized = context.display.IsTicked(ExportOption::kOrganized);
-    result.target = TargetPathFor(track, extension, outputFolder, organized, context.files, present,
-                                  &job.claimed, deviceFileSize);
+    result.target = TargetPathFor(track, extension, outputFolder, job.organized, context.files,
+                                  present, &job.claimed, deviceFileSize);
     const std::filesystem::path target = base::PathFromText(result.target);
     const std::filesystem::path folder = target.parent_path();
     if (job.swept.insert(folder).second) context.files.RemoveStaleTemporaryFiles(folder);
     if (present) {
       result.outcome = CopyOutcome::kAlreadyPresent;
     } else {
-      if (!source && track.fileSize != 0) source = library::LocateTrackFile(track);
+      if (!source && track.fileSize != 0) source = job.files.Locate(track);
       if (!source) {
         result.reason = MissingReason(track);
       } else if (const std::error_code error = context.files.CopyFileReplacing(*source, target)) {
@@ -109,6 +108,7 @@ std::uint32_t CopyAll(const std::vector<library::Track>& tracks, const std::u16s
   std::uint32_t done = 0;
   std::uint32_t there = 0;
   JobTargets job;
+  if (!tracks.empty()) job.organized = context.display.IsTicked(ExportOption::kOrganized);
   for (const library::Track& track : tracks) {
     ++done;
     ShowProgress(context.display, kExportingTitle, done, total, track.title());

@@ -12,6 +12,7 @@
 #include "export/export_display.h"
 #include "export/library_sync.h"
 #include "export/naming.h"
+#include "library/device_files.h"
 #include "library/track_library.h"
 #include "platform/files.h"
 
@@ -77,6 +78,10 @@ bool ValidateExport(bool libraryLoaded, std::size_t count, std::u16string_view o
 struct JobTargets {
   ClaimedTargets claimed;                 // the targets given to its tracks
   std::set<std::filesystem::path> swept;  // folders cleared of stale temporary files
+  // The folder layout: the form stays disabled for the whole job, so it is read once, before
+  // the first file, and not with a trip to the window for every file.
+  bool organized = false;
+  library::TrackFileLocator files;  // the tracks' files on the device
 };
 
 // Copies one track to its target unless an earlier copy is there, and records the copy. The first

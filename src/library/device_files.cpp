@@ -80,23 +80,35 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
   return found;
 }
 
-std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::path& file,
-                                                       std::u16string_view root,
-                                                       std::string& problem) {
-  std::error_code error;
+namespace {
+
+// Whether `resolved`, a path without links, lies below the resolved drive root.
+bool Inside(const std::filesystem::path& drive, const std::filesystem::path& resolved) {
+  const auto [driveEnd, resolvedAt] =
+      std::mismatch(drive.begin(), drive.end(), resolved.begin(), resolved.end());
+  // The root folder "/" ends with an empty component that no resolved path shares.
+  return driveEnd == drive.end() || (std::next(driveEnd) == drive.end() && driveEnd->empty());
+}
+
+std::optional<std::filesystem::path> ResolvedDrive(std::u16string_view root,
+                                                   std::error_code& error) {
   // The drive's root is resolved too: a device folder may itself be reached through a link.
-  const std::filesystem::path drive = std::filesystem::canonical(
+  std::filesystem::path drive = std::filesystem::canonical(
       base::PathFromText(std::u16string(root) + base::kPathSeparator), error);
-  const std::filesystem::path resolved =
-      error ? std::filesystem::path() : std::filesystem::canonical(file, error);
+  if (error) return std::nullopt;
+  return drive;
+}
+
+std::optional<std::filesystem::path> ResolveOnDrive(const std::filesystem::path& file,
+                                                    const std::filesystem::path& drive,
+                                                    std::string& problem) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(file, error);
   if (error) {
     problem = "cannot be resolved: " + error.message();
     return std::nullopt;
   }
-  const auto [driveEnd, resolvedAt] =
-      std::mismatch(drive.begin(), drive.end(), resolved.begin(), resolved.end());
-  // The root folder "/" ends with an empty component that no resolved path shares.
-  if (driveEnd != drive.end() && !(std::next(driveEnd) == drive.end() && driveEnd->empty())) {
+  if (!Inside(drive, resolved)) {
     problem = "is a link that leads off the drive";
     return std::nullopt;
   }
@@ -108,12 +120,62 @@ std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::pa
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> LocateTrackFile(const Track& track) {
-  std::optional<std::filesystem::path> found = FindBelowDrive(track.devicePath, track.rootLength);
-  if (!found) return std::nullopt;
+}  // namespace
+
+std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::path& file,
+                                                       std::u16string_view root,
+                                                       std::string& problem) {
+  std::error_code error;
+  const std::optional<std::filesystem::path> drive = ResolvedDrive(root, error);
+  if (!drive) {
+    problem = "cannot be resolved: " + error.message();
+    return std::nullopt;
+  }
+  return ResolveOnDrive(file, *drive, problem);
+}
+
+std::optional<std::filesystem::path> TrackFileLocator::Locate(const Track& track) {
+  std::error_code error;
+  std::optional<std::filesystem::path> found;
+  std::filesystem::file_status own;
+  // Most files are where the database says, in its letter case: one look finds them and tells
+  // whether they are links.
+  if (StaysInsideDrive(track.devicePath, track.rootLength)) {
+    std::filesystem::path exact = base::PathFromText(track.devicePath);
+    own = std::filesystem::symlink_status(exact, error);
+    if (!error && std::filesystem::exists(own)) found = std::move(exact);
+  }
+  if (!found) {
+    found = FindBelowDrive(track.devicePath, track.rootLength);
+    if (!found) return std::nullopt;
+    own = std::filesystem::symlink_status(*found, error);
+    if (error) return std::nullopt;
+  }
+  const std::u16string_view root =
+      std::u16string_view(track.devicePath).substr(0, track.rootLength);
+  auto drive = drives_.find(root);
+  if (drive == drives_.end())
+    drive = drives_.emplace(std::u16string(root), ResolvedDrive(root, error)).first;
+  if (!drive->second) return std::nullopt;
+
   std::string problem;
-  return ResolveDeviceFile(
-      *found, std::u16string_view(track.devicePath).substr(0, track.rootLength), problem);
+  if (std::filesystem::is_symlink(own)) return ResolveOnDrive(*found, *drive->second, problem);
+  if (!std::filesystem::is_regular_file(own)) return std::nullopt;
+  // The file itself is no link, so it is where its folder resolves to.
+  const std::filesystem::path folder = found->parent_path();
+  auto resolved = folders_.find(folder);
+  if (resolved == folders_.end()) {
+    std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    std::optional<std::filesystem::path> kept;
+    if (!error && Inside(*drive->second, canonical)) kept = std::move(canonical);
+    resolved = folders_.emplace(folder, std::move(kept)).first;
+  }
+  if (!resolved->second) return std::nullopt;
+  return *resolved->second / found->filename();
+}
+
+std::optional<std::filesystem::path> LocateTrackFile(const Track& track) {
+  return TrackFileLocator().Locate(track);
 }
 
 }  // namespace kestrune::library

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,21 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
 std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::path& file,
                                                        std::u16string_view root,
                                                        std::string& problem);
+
+// Finds the files of many tracks, as an export does, with what LocateTrackFile gives for each:
+// every drive root and every folder holding a file is resolved once, and a file that is not
+// itself a link then costs one look instead of one per component of its path. What is resolved
+// is kept for the locator's life (one job), as the device does not change under a job.
+class TrackFileLocator {
+ public:
+  std::optional<std::filesystem::path> Locate(const Track& track);
+
+ private:
+  // The resolved drive root, or none when it cannot be resolved.
+  std::map<std::u16string, std::optional<std::filesystem::path>, std::less<>> drives_;
+  // A folder found below a drive, resolved, or none when it leads off its drive.
+  std::map<std::filesystem::path, std::optional<std::filesystem::path>> folders_;
+};
 
 // The track's file on the device: a regular file that stays on the drive, or empty when it
 // counts as missing.

@@ -133,6 +133,20 @@ TEST_F(ExportJobTest, TenTracksCountUpThenFinishWithAFullBarOnTheWorkerThread) {
   }
 }
 
+// The form is disabled for the whole job: the folder layout is asked once, before the first
+// file, and an answer that changed later (it cannot in the window) would move no copy.
+TEST_F(ExportJobTest, TheFolderLayoutIsAskedOnceBeforeTheFirstFile) {
+  MakeDevice(4);
+  display_.onProgress = [&](const ProgressView&) { display_.organized = true; };
+  const ExportReport report = Run();
+  EXPECT_EQ(display_.organizedAsked, 1);
+  ASSERT_EQ(report.copiedFiles.size(), 4u);
+  for (std::uint32_t id = 1; id <= 4; ++id) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(Out("Track " + std::to_string(id) + ".mp3")))
+        << id;
+  }
+}
+
 TEST_F(ExportJobTest, TerminateDuringTheThirdFileStopsAfterItAndStillSyncsAndFinishes) {
   MakeDevice(10);
   display_.addToItunes = true;

@@ -17,6 +17,7 @@ class RecordingDisplay : public exporting::ExportDisplay {
   std::vector<library::Track> CollectTickedTracks() override { return ticked; }
   std::u16string OutputFolderText() override { return outputFolder; }
   bool IsTicked(exporting::ExportOption option) override {
+    if (option == exporting::ExportOption::kOrganized) ++organizedAsked;
     return option == exporting::ExportOption::kOrganized ? organized : addToItunes;
   }
   void ShowMessage(std::u16string_view text, std::u16string_view title) override {
@@ -43,6 +44,7 @@ class RecordingDisplay : public exporting::ExportDisplay {
   std::u16string outputFolder;
   bool organized = true;
   bool addToItunes = false;
+  int organizedAsked = 0;  // how often the folder layout was asked for
   std::function<void(const exporting::ProgressView&)> onProgress;
   std::vector<std::string> calls;
 };

@@ -1,5 +1,10 @@
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/utf.h"
 #include "page_fixture.h"
@@ -263,6 +268,87 @@ TEST_F(ApiTest, AWorkerRunsItsCallsOnTheUiThreadInOrderAndWaitsForEach) {
   while (!done) host_.Pump(*window_, std::chrono::milliseconds(50));
   worker.join();
   EXPECT_EQ(seenByWorker, (std::vector<std::u16string>{u"one", u"two", u"three"}));
+}
+
+// A worker's call that asks for a redraw at once: the worker is answered first and goes on, and
+// the paint (with the work waiting for it) comes right after, before the UI thread takes the
+// worker's next call.
+TEST_F(ApiTest, AWorkersCallIsAnsweredBeforeItsPaintAndThePaintBeforeTheNextCall) {
+  HELEMENT box = Find("#box");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool answered = false;
+  std::vector<std::string> order;
+  host_.SetUpdateHook([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    // Bounded: a paint inside the call would wait for an answer that cannot come before it.
+    const bool first = changed.wait_for(lock, std::chrono::seconds(2), [&] { return answered; });
+    order.push_back(first ? "paint after the answer" : "paint before the answer");
+  });
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    HTMLayoutRunOnUiThread(window_, [&] {
+      HTMLayoutSetAttributeByName(box, "step", u"one");
+      HTMLayoutUpdateElement(box, true);
+      HTMLayoutRunAfterRedraw(window_, [&] { order.push_back("work after the paint"); });
+      std::lock_guard<std::mutex> lock(mutex);
+      order.push_back("call");
+    });
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      answered = true;
+    }
+    changed.notify_all();
+    HTMLayoutRunOnUiThread(window_, [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      order.push_back("next call");
+    });
+    done = true;
+  });
+  while (!done) host_.Pump(*window_, std::chrono::milliseconds(50));
+  worker.join();
+  host_.SetUpdateHook(nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"call", "paint after the answer",
+                                             "work after the paint", "next call"}));
+
+  // On the UI thread itself a redraw at once is done before the call returns, as before.
+  bool painted = false;
+  host_.SetUpdateHook([&] { painted = true; });
+  HTMLayoutRunOnUiThread(window_, [&] { HTMLayoutUpdateElement(box, true); });
+  EXPECT_TRUE(painted);
+  host_.SetUpdateHook(nullptr);
+}
+
+// On a host that paints in frames, the work waiting for a worker call's paint waits for the
+// frame, and a call that asked for no paint leaves nothing waiting.
+TEST_F(ApiTest, WorkAfterAWorkersPaintWaitsForTheFrameOnAHostPaintingInFrames) {
+  HELEMENT box = Find("#box");
+  host_.SetPaintsInFrames(true);
+  bool ran = false;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    HTMLayoutRunOnUiThread(window_, [&] {
+      HTMLayoutUpdateElement(box, true);
+      HTMLayoutRunAfterRedraw(window_, [&] { ran = true; });
+    });
+    done = true;
+  });
+  while (!done) host_.Pump(*window_, std::chrono::milliseconds(50));
+  worker.join();
+  EXPECT_TRUE(host_.framePending());
+  EXPECT_FALSE(ran);
+  host_.PresentFrame();
+  EXPECT_TRUE(ran);
+
+  bool alone = false;
+  std::thread second([&] {
+    HTMLayoutRunOnUiThread(window_,
+                           [&] { HTMLayoutRunAfterRedraw(window_, [&] { alone = true; }); });
+  });
+  while (!alone) host_.Pump(*window_, std::chrono::milliseconds(50));
+  second.join();
+  EXPECT_FALSE(host_.framePending());
+  host_.SetPaintsInFrames(false);
 }
 
 // Answers every request with the method, the URL and the form, after a short delay.

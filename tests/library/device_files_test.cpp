@@ -154,6 +154,50 @@ TEST_F(DeviceFilesTest, LinksThatStayOnTheDeviceAreFollowed) {
   EXPECT_EQ(test::ReadBytes(*file), (std::vector<unsigned char>{1, 2, 3}));
 }
 
+// One locator serves a whole export: what it resolved once for a folder or a drive gives, for
+// every file after, what a look-up of its own would give.
+TEST_F(DeviceFilesTest, ALocatorKeptForAJobAnswersEachFileAsALookUpOfItsOwn) {
+  const auto music = device_ / "iPod_Control" / "Music";
+  test::WriteBytes(folder_ / "outside" / "off.mp3", {9});
+  test::WriteBytes(folder_ / "outside" / "far.mp3", {9});
+  mkipod::DeviceDescription device;
+  const std::vector<std::u16string> locations = {
+      u":iPod_Control:Music:F00:one.mp3",  u":iPod_Control:Music:F00:two.mp3",
+      u":iPod_Control:Music:F00:near.mp3", u":iPod_Control:Music:F00:off.mp3",
+      u":iPod_Control:Music:F01:far.mp3",  u":iPod_Control:Music:F00:fifo.mp3",
+      u":iPod_Control:Music:F02:gone.mp3", u":iPod_Control:Music:F01:off.mp3"};
+  for (std::uint32_t id = 1; id <= locations.size(); ++id) {
+    auto track = test::SimpleTrack(id, u"t");
+    track.location = locations[id - 1];
+    track.media = mkipod::MediaKind::kNone;
+    device.tracks.push_back(track);
+  }
+  mkipod::WriteDevice(device, device_);
+  test::WriteBytes(music / "F00" / "one.mp3", {1});
+  test::WriteBytes(music / "F00" / "two.mp3", {2});
+  std::filesystem::create_symlink("one.mp3", music / "F00" / "near.mp3");
+  std::filesystem::create_symlink(folder_ / "outside" / "off.mp3", music / "F00" / "off.mp3");
+  std::filesystem::create_directory_symlink(folder_ / "outside", music / "F01");
+  ASSERT_EQ(mkfifo((music / "F00" / "fifo.mp3").c_str(), 0600), 0);
+  TrackLibrary library(test::RootOf(device_));
+  ASSERT_TRUE(library.LoadDatabase());
+
+  TrackFileLocator locator;
+  std::vector<std::string> found;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [id, track] : library.tracks()) {
+      const auto file = locator.Locate(track);
+      EXPECT_EQ(file, LocateTrackFile(track)) << id;
+      found.push_back(file ? file->filename().string() : "-");
+    }
+  }
+  const std::vector<std::string> once = {"one.mp3", "two.mp3", "one.mp3", "-", "-", "-", "-", "-"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(found, twice);
+  EXPECT_EQ(*locator.Locate(library.tracks().at(2)), music / "F00" / "two.mp3");
+}
+
 TEST_F(DeviceFilesTest, OnlyRegularFilesCountAsTrackFiles) {
   auto track = test::SimpleTrack(1, u"special");
   track.media = mkipod::MediaKind::kNone;

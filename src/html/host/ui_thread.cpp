@@ -1,52 +1,66 @@
 #include "html/host/ui_thread.h"
 
 #include <condition_variable>
-#include <memory>
 
 namespace kestrune::html::host {
+
+struct UiThreadQueue::Answer {
+  std::mutex mutex;
+  std::condition_variable ran;
+  bool done = false;
+
+  void Give() {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ran.notify_all();
+  }
+};
 
 UiThreadQueue::UiThreadQueue(std::function<void()> wake)
     : wake_(std::move(wake)), uiThread_(std::this_thread::get_id()) {}
 
-void UiThreadQueue::Post(std::function<void()> call) {
+void UiThreadQueue::Enqueue(Entry entry) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(call));
+    queue_.push_back(std::move(entry));
   }
   if (wake_) wake_();
 }
+
+void UiThreadQueue::Post(std::function<void()> call) { Enqueue({std::move(call), nullptr}); }
 
 void UiThreadQueue::Send(const std::function<void()>& call) {
   if (OnUiThread()) {
     call();
     return;
   }
-  struct Done {
-    std::mutex mutex;
-    std::condition_variable ran;
-    bool done = false;
-  };
-  auto done = std::make_shared<Done>();
-  Post([&call, done] {
-    call();
-    std::lock_guard<std::mutex> lock(done->mutex);
-    done->done = true;
-    done->ran.notify_all();
-  });
-  std::unique_lock<std::mutex> lock(done->mutex);
-  done->ran.wait(lock, [&] { return done->done; });
+  auto answer = std::make_shared<Answer>();
+  Enqueue({[&call] { call(); }, answer});
+  std::unique_lock<std::mutex> lock(answer->mutex);
+  answer->ran.wait(lock, [&] { return answer->done; });
 }
 
-void UiThreadQueue::RunQueued() {
+void UiThreadQueue::RunQueued(const std::function<void()>& afterEach) {
   for (;;) {
-    std::function<void()> call;
+    Entry entry;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (queue_.empty()) return;
-      call = std::move(queue_.front());
+      entry = std::move(queue_.front());
       queue_.pop_front();
     }
-    call();
+    // The sender is answered even when the call throws: it must not wait for good.
+    struct Answering {
+      Answer* answer;
+      ~Answering() {
+        if (answer) answer->Give();
+      }
+    };
+    {
+      const Answering answering{entry.answer.get()};
+      entry.call();
+    }
+    if (afterEach) afterEach();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -18,14 +19,25 @@ class UiThreadQueue {
   void Post(std::function<void()> call);
   // On the UI thread itself the call runs at once.
   void Send(const std::function<void()>& call);
-  void RunQueued();
+  // Runs the queued calls in order. `afterEach` runs on the UI thread after each of them, once a
+  // sender waiting for that call has been answered, and before the next call is taken: what a
+  // call leaves to do for the screen is done there while its sender goes on.
+  void RunQueued(const std::function<void()>& afterEach = {});
   bool OnUiThread() const { return std::this_thread::get_id() == uiThread_; }
 
  private:
+  struct Answer;
+  struct Entry {
+    std::function<void()> call;
+    std::shared_ptr<Answer> answer;  // none for a posted call
+  };
+
+  void Enqueue(Entry entry);
+
   std::function<void()> wake_;
   std::thread::id uiThread_;
   std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<Entry> queue_;
 };
 
 }  // namespace kestrune::html::host

@@ -268,7 +268,29 @@ void Window::Redraw(Element* element, bool now) {
   } else {
     host_.Invalidate(nullptr);
   }
-  if (now) host_.UpdateNow();
+  if (!now) return;
+  if (deferringUpdates_)
+    updateDeferred_ = true;
+  else
+    host_.UpdateNow();
+}
+
+void Window::AfterRedraw(std::function<void()> work) {
+  if (deferringUpdates_ && updateDeferred_)
+    afterDeferredUpdate_.push_back(std::move(work));
+  else
+    host_.AfterPresented(std::move(work));
+}
+
+void Window::UpdateDeferred() {
+  if (!updateDeferred_) return;
+  updateDeferred_ = false;
+  // Paints now, or asks for a frame on a host that paints in frames; the waiting work follows
+  // the paint either way.
+  host_.UpdateNow();
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(afterDeferredUpdate_);
+  for (auto& work : waiting) host_.AfterPresented(std::move(work));
 }
 
 bool Window::SetElementHtml(Element& element, std::u16string_view html, unsigned where) {
@@ -431,7 +453,20 @@ void Window::DeliverData(Ref<Element> initiator, Ref<Element> into, std::u16stri
 }
 
 std::optional<events::Clock::duration> Window::RunPending(events::Clock::time_point now) {
-  uiThread_->RunQueued();
+  {
+    // A worker waiting for its call goes on while the UI thread paints what the call changed;
+    // the paint still comes before the next queued call and anything else of the UI thread.
+    const bool deferring = deferringUpdates_;
+    deferringUpdates_ = true;
+    try {
+      uiThread_->RunQueued([this] { UpdateDeferred(); });
+    } catch (...) {
+      deferringUpdates_ = deferring;
+      UpdateDeferred();
+      throw;
+    }
+    deferringUpdates_ = deferring;
+  }
   JoinFinishedWorkers();
   Update();  // size events of the last layout are posted with the rest
   dispatcher_->RunPosted();

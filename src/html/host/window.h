@@ -71,10 +71,11 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
   // Brings styles, behaviors and repaint requests up to date with the document.
   void Update();
   // Update, then ask for a repaint of the element (at once when `now`: see
-  // WindowHost::UpdateNow).
+  // WindowHost::UpdateNow). Inside a call queued from another thread, "at once" is right after
+  // the call has answered its sender and before the UI thread takes anything else.
   void Redraw(dom::Element* element, bool now);
   // Runs `work` once what was asked to be redrawn at once is on the screen.
-  void AfterRedraw(std::function<void()> work) { host_.AfterPresented(std::move(work)); }
+  void AfterRedraw(std::function<void()> work);
 
   // Popups are shown above the page; the layout engine places them.
   bool ShowPopup(dom::Element& popup, dom::Element* anchor, Point at, unsigned placement);
@@ -142,6 +143,12 @@ class Window final : public controls::ControlHost, private layout::ImageSource {
   std::vector<Popup> popups_;
   PendingLoad* pendingLoad_ = nullptr;
   bool updating_ = false;
+  // While a queued call runs, a redraw at once (and the work that waits for it) is kept for
+  // the moment its sender has been answered.
+  bool deferringUpdates_ = false;
+  bool updateDeferred_ = false;
+  std::vector<std::function<void()>> afterDeferredUpdate_;
+  void UpdateDeferred();
   bool captured_ = false;
   unsigned cursor_ = events::kCursorArrow;
 };

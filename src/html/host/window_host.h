@@ -26,7 +26,8 @@ class WindowHost {
   // before the engine call that asked returns. A host that paints synchronously (Win32, through
   // its back buffer) paints it here and answers true. A host that paints only inside its own
   // frame cycle (GTK) cannot: it asks for a frame now and answers false, and the area shows with
-  // that frame.
+  // that frame. For a call a worker sends to the UI thread, the window asks right after the
+  // call has answered the worker, before the UI thread takes anything else.
   virtual bool UpdateNow() { return true; }
   // Runs `work` once everything asked to be redrawn at once is on the screen: at once when it
   // already is, else right after the frame that shows it. Work that must follow a visible
