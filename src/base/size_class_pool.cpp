@@ -5,22 +5,12 @@
 #include <memory>
 #include <new>
 
+#include "base/address_sanitizer.h"
 #include "base/huge_pages.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRUNE_POOLED 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRUNE_POOLED 0
-#endif
-#endif
-#ifndef KESTRUNE_POOLED
-#define KESTRUNE_POOLED 1
-#endif
 
 namespace kestrune::base {
 
-const bool SizeClassPool::kPoolsByDefault = KESTRUNE_POOLED != 0;
+const bool SizeClassPool::kPoolsByDefault = !kAddressSanitizer;
 
 constexpr std::size_t kCacheLine = 64;
 

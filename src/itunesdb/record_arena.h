@@ -8,15 +8,9 @@
 // Under AddressSanitizer the arena marks what it has not handed out, and a gap after each
 // allocation, as unreadable: a read past a record's end is then caught as it would be for a
 // heap allocation of its own.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#include "base/address_sanitizer.h"
+#ifdef KESTRUNE_ADDRESS_SANITIZER
 #define KESTRUNE_ARENA_POISONING 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(KESTRUNE_ARENA_POISONING)
-#define KESTRUNE_ARENA_POISONING 1
-#endif
-#ifdef KESTRUNE_ARENA_POISONING
 #include <sanitizer/asan_interface.h>
 #endif
 

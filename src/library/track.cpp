@@ -2,31 +2,15 @@
 
 #include <algorithm>
 
+#include "base/address_sanitizer.h"
 #include "base/huge_pages.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRUNE_TEXT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRUNE_TEXT_POOL 0
-#endif
-#endif
-#ifndef KESTRUNE_TEXT_POOL
-#define KESTRUNE_TEXT_POOL 1
-#endif
-
 namespace kestrune::library {
-
-namespace {
-
-constexpr bool kPooled = KESTRUNE_TEXT_POOL != 0;
-
-}  // namespace
 
 std::shared_ptr<char16_t[]> TextPool::Take(std::size_t units) {
   // A block of texts of a quarter of its size at most: little of a block is left unused.
   constexpr std::size_t kBlockUnits = base::kHugePageSize / sizeof(char16_t);
-  if (!kPooled || units > kBlockUnits / 4) {
+  if (base::kAddressSanitizer || units > kBlockUnits / 4) {
     return std::make_shared_for_overwrite<char16_t[]>(units);
   }
   if (block_ == nullptr || kBlockUnits - used_ < units) {
