@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "platform/thread_apartment.h"
 
@@ -41,6 +42,11 @@ class ExportWorker::Display final : public exporting::ExportDisplay {
   }
   void ShowProgress(const exporting::ProgressView& progress) override {
     worker_.Send([&] { worker_.side_.ShowProgress(progress); });
+  }
+  // The update is on its way while the file it announces is copied; the panel has shown it
+  // before the worker's next call to the window.
+  void ShowCopyProgress(const exporting::ProgressView& progress) override {
+    worker_.Post([&worker = worker_, progress] { worker.side_.ShowProgress(progress); });
   }
   void ShowFinish() override {
     // The report is the worker's own: it is read here, on the worker thread.
@@ -119,13 +125,48 @@ void ExportWorker::Send(const std::function<void()>& call) {
     } catch (...) {
       failure = std::current_exception();
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++run_;
-    }
-    sentOrRun_.notify_all();
+    NoteRun(nullptr);
   });
+  // Whatever was posted before has run now, in its order.
+  RaisePostedFault();
   if (failure) std::rethrow_exception(failure);
+}
+
+void ExportWorker::Post(std::function<void()> call) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    sentOrRun_.wait(lock, [this] { return run_ == sent_; });
+    ++sent_;
+  }
+  sentOrRun_.notify_all();
+  RaisePostedFault();
+  html::HTMLayoutPostToUiThread(window_, [this, call = std::move(call)] {
+    std::exception_ptr failure;
+    try {
+      call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    NoteRun(failure);
+  });
+}
+
+void ExportWorker::NoteRun(std::exception_ptr postedFault) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++run_;
+    if (postedFault && !postedFault_) postedFault_ = postedFault;
+  }
+  sentOrRun_.notify_all();
+}
+
+void ExportWorker::RaisePostedFault() {
+  std::exception_ptr fault;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fault = std::exchange(postedFault_, nullptr);
+  }
+  if (fault) std::rethrow_exception(fault);
 }
 
 void ExportWorker::StopAndWait() {

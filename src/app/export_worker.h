@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -27,7 +28,8 @@ struct ExportPlatform {
 };
 
 // The window's side of one export as the worker sees it: each call is carried to the UI thread
-// through the engine and waited for, in the order the worker makes them.
+// through the engine, in the order the worker makes them, and waited for; the copy loop's
+// per-file update is waited for before the worker's next call instead.
 class WindowExportSide {
  public:
   virtual ~WindowExportSide() = default;
@@ -71,6 +73,13 @@ class ExportWorker {
   void Run(bool libraryLoaded, const std::vector<library::Playlist>& playlists);
   // Runs `call` on the UI thread and waits for it.
   void Send(const std::function<void()>& call);
+  // Queues `call` for the UI thread once everything sent before has run there, and goes on
+  // without waiting for it: the worker is never more than one call ahead of the window.
+  void Post(std::function<void()> call);
+  // Counts a call run on the UI thread, keeping the first fault of a posted one for the worker.
+  void NoteRun(std::exception_ptr postedFault);
+  // On the worker: the fault of a posted call, raised at the worker's next call.
+  void RaisePostedFault();
 
   html::HLWINDOW window_;
   WindowExportSide& side_;
@@ -84,6 +93,7 @@ class ExportWorker {
   std::condition_variable sentOrRun_;
   std::uint64_t sent_ = 0;
   std::uint64_t run_ = 0;
+  std::exception_ptr postedFault_;
 };
 
 }  // namespace kestrune::app

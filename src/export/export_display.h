@@ -12,8 +12,9 @@ namespace kestrune::exporting {
 enum class ExportOption { kOrganized, kAddToItunes };
 
 // Everything the export job shows and reads, in the order it does so. The window carries each
-// call to its UI thread and waits for it (the engine is not thread safe); the command line
-// answers from its arguments and writes to the terminal. Calls come from the job's worker thread.
+// call to its UI thread (the engine is not thread safe) and waits for it, or for a copy update
+// before the next call; the command line answers from its arguments and writes to the terminal.
+// Calls come from the job's worker thread.
 class ExportDisplay {
  public:
   virtual ~ExportDisplay() = default;
@@ -33,6 +34,9 @@ class ExportDisplay {
 
   virtual void ShowProgressPanel() = 0;
   virtual void ShowProgress(const ProgressView& progress) = 0;
+  // The copy loop's update for the file about to be copied. A display may still be showing it
+  // while that file is copied, but has shown it before the job's next call.
+  virtual void ShowCopyProgress(const ProgressView& progress) { ShowProgress(progress); }
 
   // The end of a job: Terminate hidden, Finish shown; the form stays disabled until Finish.
   virtual void ShowFinish() = 0;

@@ -111,7 +111,7 @@ std::uint32_t CopyAll(const std::vector<library::Track>& tracks, const std::u16s
   if (!tracks.empty()) job.organized = context.display.IsTicked(ExportOption::kOrganized);
   for (const library::Track& track : tracks) {
     ++done;
-    ShowProgress(context.display, kExportingTitle, done, total, track.title());
+    context.display.ShowCopyProgress(MakeProgress(kExportingTitle, done, total, track.title()));
     report.results.push_back(CopyOneTrack(track, outputFolder, context, report.copiedFiles, job));
     if (report.results.back().outcome != CopyOutcome::kFailed) ++there;
     if (context.stop.Take()) break;

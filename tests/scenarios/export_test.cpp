@@ -2,6 +2,11 @@
 // panel line by line, Terminate, Finish, a missing file, copies already there.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/element_ops.h"
 #include "scenarios/export_scenario.h"
 
@@ -91,6 +96,36 @@ TEST_F(ExportRun, TenTracksCountUpToDoneWithAFullBarAndEveryByteCopied) {
   EXPECT_THAT(Messages(), IsEmpty());
   for (std::uint32_t id = 1; id <= 10; ++id)
     EXPECT_EQ(test::ReadBytes(Copy(id)), test::ReadBytes(DeviceFile(id))) << id;
+  EXPECT_EQ(OutputFiles().size(), 10u);
+}
+
+// The worker copies the file an update announces while the window paints that update, but it
+// never runs more than one file ahead of the panel: a window that takes nothing for a while holds
+// it after the next file, and every line is still shown, in order, once the window runs again.
+TEST_F(ExportRun, TheWorkerCopiesOneFileAheadOfABusyWindowAndNoFurther) {
+  StoreOptions(false, false, /*organized=*/false);
+  StartWithSongs(10);
+  HeldDeviceFile third(files_, DeviceFile(3));
+  TickAll();
+  panel_.clear();
+  Click("#ExportNow");
+  ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 3, 10)));
+  // From here on the window takes no call until the worker has been watched.
+  third.Release();
+  const std::vector<std::string> ahead = {"Song 1.mp3", "Song 2.mp3", "Song 3.mp3", "Song 4.mp3"};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (OutputFiles() != ahead && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_THAT(OutputFiles(), ElementsAreArray(ahead));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_THAT(OutputFiles(), ElementsAreArray(ahead)) << "the worker went on without the window";
+  EXPECT_EQ(Shown().size(), 3u);
+
+  app_->WaitForExport();
+  std::vector<PanelLine> expected = CopyingLines(10, 10);
+  expected.push_back({u"Successfully exported 10 of 10......", u"", u"365"});
+  expected.push_back({u"Finished 10 of 10......", u"Done!", u"365"});
+  EXPECT_THAT(Shown(), ElementsAreArray(expected));
   EXPECT_EQ(OutputFiles().size(), 10u);
 }
 

@@ -79,6 +79,9 @@ void HTMLayoutFocusInput(HLWINDOW window, bool windowFocused);
 int HTMLayoutRunPending(HLWINDOW window);
 // From a worker thread: runs the call on the UI thread and waits for it.
 void HTMLayoutRunOnUiThread(HLWINDOW window, const std::function<void()>& call);
+// From a worker thread: queues the call for the UI thread and returns at once. The calls one
+// thread runs and queues this way reach the UI thread in the order it made them.
+void HTMLayoutPostToUiThread(HLWINDOW window, std::function<void()> call);
 // Changes made through the interface between these calls come into the window's styles and
 // view once, at the end, instead of after each call: a grid checking 40,000 rows restyles once.
 // Calls nest. Until the end, computed styles are those from before the first change (element

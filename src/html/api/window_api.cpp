@@ -152,6 +152,10 @@ void HTMLayoutRunOnUiThread(HLWINDOW window, const std::function<void()>& call) 
   if (window) window->uiThread().Send(call);
 }
 
+void HTMLayoutPostToUiThread(HLWINDOW window, std::function<void()> call) {
+  if (window && call) window->uiThread().Post(std::move(call));
+}
+
 DomResult HTMLayoutSetViewSize(HLWINDOW window, Size size) {
   if (window == nullptr) return DomResult::kInvalidWindow;
   if (size.width < 0 || size.height < 0) return DomResult::kInvalidParameter;
