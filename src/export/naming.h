@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "library/track.h"
 #include "platform/files.h"
@@ -62,7 +62,7 @@ class ClaimedTargets {
 
  private:
   static std::u16string Key(std::u16string_view target);
-  std::map<std::u16string, std::uint32_t> owners_;
+  std::unordered_map<std::u16string, std::uint32_t> owners_;
 };
 
 // Where a track's copy goes: the output folder, in organized exports the artist and album
