@@ -22,9 +22,10 @@ class Files {
   // else why it is not (a file in the way, no permission ...).
   virtual std::error_code CreateFolderPath(const std::filesystem::path& path) = 0;
 
-  // Copies the bytes of `source` to `target`, replacing a file there. The copy is written under a
-  // temporary name in the target's folder and renamed into place only once it is whole, so a
-  // copy that fails half-way (disk full, device gone) leaves nothing at the target.
+  // Copies the bytes of `source` to `target`, replacing a file there. The copy is written in the
+  // target's folder without a name where the file system allows (Linux), else under a temporary
+  // name, and gets the target's name only once it is whole, so a copy that fails half-way (disk
+  // full, device gone) leaves nothing at the target.
   virtual std::error_code CopyFileReplacing(const std::filesystem::path& source,
                                             const std::filesystem::path& target) = 0;
 

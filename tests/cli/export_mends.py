@@ -155,17 +155,33 @@ def failures_counted():
     expect(b"copied 0, already present 0, failed 2" in done.stdout, done.stdout)
 
 
-def wait_for_partial_file(process):
+def copying_into_out(process):
+    """Whether the process holds a file below OUT open: the copy under way, named or not."""
+    prefix = os.path.realpath(OUT) + b"/"
+    try:
+        descriptors = os.listdir(b"/proc/%d/fd" % process.pid)
+    except OSError:
+        return False
+    for descriptor in descriptors:
+        try:
+            if os.readlink(b"/proc/%d/fd/%s" % (process.pid, descriptor)).startswith(prefix):
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def wait_for_copy_under_way(process):
     deadline = time.monotonic() + 120
     while time.monotonic() < deadline and process.poll() is None:
-        if os.path.isdir(OUT) and any(name.startswith(b".kestrune-") for name in os.listdir(OUT)):
+        if copying_into_out(process):
             return True
         time.sleep(0.001)
     return False
 
 
-def signal_removes_partial_file(signals):
-    # Copies of 250 MB, one after the other, until the temporary file is seen.
+def signal_leaves_no_partial_file(signals):
+    # Copies of 250 MB, one after the other, until one is caught under way.
     attempts = 0
     while True:
         attempts += 1
@@ -173,7 +189,7 @@ def signal_removes_partial_file(signals):
         process = subprocess.Popen([CLI, "export", "--device", DEVICE, "--out", OUT, "--flat", "--ids", "79"],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    env=dict(os.environ, HOME=os.fsdecode(WORK)))
-        seen = wait_for_partial_file(process)
+        seen = wait_for_copy_under_way(process)
         if seen:
             for number in signals:
                 process.send_signal(number)
@@ -182,18 +198,20 @@ def signal_removes_partial_file(signals):
         if seen:
             break
         if attempts == 5:
-            fail("the copy never showed its temporary file")
+            fail("the copy was never seen under way")
     expect(process.returncode == -signals[-1], f"ended with {process.returncode}")
     left = names() if os.path.isdir(OUT) else []
-    expect(not any(name.startswith(b".kestrune-") for name in left), f"left {left}")
+    # Only a copy that was whole before the last signal may stay.
+    whole = [name for name in left if os.path.getsize(os.path.join(OUT, name)) == 250000000]
+    expect(left == whole and not any(name.startswith(b".kestrune-") for name in left), f"left {left}")
 
 
 def second_interrupt():
-    signal_removes_partial_file([signal.SIGINT, signal.SIGINT])
+    signal_leaves_no_partial_file([signal.SIGINT, signal.SIGINT])
 
 
 def terminate():
-    signal_removes_partial_file([signal.SIGTERM])
+    signal_leaves_no_partial_file([signal.SIGTERM])
 
 
 def stale_partial_file():

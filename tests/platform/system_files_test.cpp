@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "support/file_size_limit.h"
@@ -80,25 +81,52 @@ TEST_F(SystemFilesTest, MakesAReadOnlyCopyWritable) {
 }
 
 #ifndef _WIN32
-TEST_F(SystemFilesTest, TheCopyUnderWayCanBeRemovedAsASignalHandlerWould) {
-  // A pipe as the source keeps the copy under way for as long as the test wants.
-  const auto source = folder_ / "pipe";
-  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
-  std::filesystem::create_directory(folder_ / "out");
-  std::error_code error;
-  std::thread copy(
-      [&] { error = files_->CopyFileReplacing(source, folder_ / "out" / "copy.bin"); });
-  const int writer = ::open(source.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(::write(writer, "half", 4), 4);
-  while (Entries(folder_ / "out").empty()) std::this_thread::yield();
+extern "C" void RemoveCopyAndEnd(int) {
   RemoveCopyInProgress();
-  EXPECT_TRUE(Entries(folder_ / "out").empty());
-  ::close(writer);
-  copy.join();
-  EXPECT_TRUE(error);  // the rename finds nothing to rename
-  EXPECT_TRUE(Entries(folder_ / "out").empty());
-  RemoveCopyInProgress();  // nothing under way: nothing happens
+  ::_exit(1);
+}
+
+// Whether the process holds a file below `folder` open, named or not.
+bool HoldsFileIn(pid_t process, const std::filesystem::path& folder) {
+  const std::string prefix = std::filesystem::canonical(folder).string() + "/";
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const std::filesystem::path file = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && file.string().rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// A process ended during a copy leaves nothing in the folder: at once when the handler the
+// command line installs runs, and once the next run has swept the folder when it was killed.
+TEST_F(SystemFilesTest, AProcessEndedDuringACopyLeavesNoPartialFile) {
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    // A pipe as the source keeps the copy under way for as long as the test wants.
+    const auto source = folder_ / ("pipe" + std::to_string(signal));
+    const auto out = folder_ / ("out" + std::to_string(signal));
+    ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    std::filesystem::create_directory(out);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::signal(SIGTERM, RemoveCopyAndEnd);
+      (void)MakeSystemFiles()->CopyFileReplacing(source, out / "copy.bin");
+      ::_exit(0);
+    }
+    const int writer = ::open(source.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "half", 4), 4);
+    while (!HoldsFileIn(child, out)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 1) << "the copy was not under way";
+    if (signal == SIGKILL) files_->RemoveStaleTemporaryFiles(out);
+    EXPECT_TRUE(Entries(out).empty());
+  }
+  RemoveCopyInProgress();  // nothing under way here: nothing happens
 }
 
 TEST_F(SystemFilesTest, SweepsOnlyTemporaryFilesOfOurNamingThatNoCopyHolds) {

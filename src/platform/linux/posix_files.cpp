@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,74 @@ void NoteInProgress(const std::filesystem::path& temporary) {
   inProgressSet.store(true);
 }
 
+// Unnamed files are linked into place through their /proc entry, as a process without special
+// rights can.
+bool UnnamedFilesCanBeLinked() {
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  return linkable;
+}
+
+// The errors by which a file system or kernel says that it makes no unnamed files.
+bool NoUnnamedFilesHere(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Written under a temporary name beside the target and renamed into place once whole. The lock
+// tells a sweep of another process that the copy is alive; a signal handler may remove the file.
+std::error_code CopyThroughNamedFile(int in, const std::filesystem::path& target) {
+  const std::filesystem::path temporary = TemporaryNameBeside(target);
+  NoteInProgress(temporary);
+  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    inProgressSet.store(false);
+    return LastError();
+  }
+  ::flock(out.get(), LOCK_EX | LOCK_NB);
+  std::error_code error = CopyContents(in, out.get());
+  const std::error_code closeError = out.Close();
+  if (!error) error = closeError;
+  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
+  if (error) ::unlink(temporary.c_str());
+  inProgressSet.store(false);
+  return error;
+}
+
+// Written into a file without a name, which only gets one once whole: a copy that fails, or a
+// process that ends in any way, even killed, leaves nothing behind. A file already at the target
+// is replaced through a temporary name, as a link cannot replace it. Nothing when the file system
+// makes unnamed files but will not link them: the copy is to be made again under a name.
+std::optional<std::error_code> CopyThroughUnnamedFile(int in, Descriptor& out,
+                                                      const std::filesystem::path& target) {
+  if (const std::error_code error = CopyContents(in, out.get())) return error;
+  const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    // Some file systems report the last write errors only at the close: the copy is not whole.
+    const std::error_code closeError = out.Close();
+    if (closeError) ::unlink(target.c_str());
+    return closeError;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return LastError();  // the folder has gone
+  if (errno != EEXIST) return std::nullopt;
+  const std::filesystem::path temporary = TemporaryNameBeside(target);
+  NoteInProgress(temporary);
+  ::flock(out.get(), LOCK_EX | LOCK_NB);
+  std::error_code error;
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    error = LastError();
+  } else {
+    error = out.Close();
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
+    if (error) ::unlink(temporary.c_str());
+  }
+  inProgressSet.store(false);
+  return error;
+}
+
 class PosixFiles : public Files {
  public:
   bool FileExists(const std::filesystem::path& path) const override {
@@ -142,23 +211,17 @@ class PosixFiles : public Files {
                                     const std::filesystem::path& target) override {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return LastError();
-    const std::filesystem::path temporary = TemporaryNameBeside(target);
-    NoteInProgress(temporary);
-    Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.get() < 0) {
-      inProgressSet.store(false);
-      return LastError();
-    }
-    // Held until the file is closed: a sweep of another process sees that the copy is alive.
-    ::flock(out.get(), LOCK_EX | LOCK_NB);
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::error_code error = CopyContents(in.get(), out.get());
-    const std::error_code closeError = out.Close();
-    if (!error) error = closeError;
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
-    if (error) ::unlink(temporary.c_str());
-    inProgressSet.store(false);
-    return error;
+    if (UnnamedFilesCanBeLinked()) {
+      Descriptor out(::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+      if (out.get() < 0 && !NoUnnamedFilesHere(errno)) return LastError();
+      if (out.get() >= 0) {
+        if (std::optional<std::error_code> done = CopyThroughUnnamedFile(in.get(), out, target))
+          return *done;
+        if (::lseek(in.get(), 0, SEEK_SET) != 0) return LastError();
+      }
+    }
+    return CopyThroughNamedFile(in.get(), target);
   }
 
   void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) override {
