@@ -4,7 +4,9 @@
 // (at least cp's throughput) is for the flat export, which like cp makes a handful of
 // folders; the organized one, which makes an artist and album folder for nearly every file of
 // this device (about 1,000 folders against cp's 51), is measured beside it, and so is cp -r of an
-// organized copy of the same files, which has as many folders.
+// organized copy of the same files, which has as many folders. A plain copy of the same files
+// into one folder, one std::filesystem::copy_file each, shows what a flat copy costs without the
+// export's naming, its look for earlier copies and its whole-copy guarantee.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,7 +71,7 @@ Work& TheWork() {
   return work;
 }
 
-std::vector<double> flatSeconds, organizedSeconds, copySeconds, copyTreeSeconds;
+std::vector<double> flatSeconds, organizedSeconds, copySeconds, copyTreeSeconds, plainSeconds;
 
 void ExportTo(Work& work, const fs::path& out, bool organized, platform::Files& files,
               exporting::ExportReport& report) {
@@ -137,6 +139,36 @@ void BM_CpRecursive(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * kFileSize);
 }
 
+// The device's files copied one by one into one folder, under names of their own.
+void BM_PlainCopyFlat(benchmark::State& state) {
+  Work& work = TheWork();
+  const fs::path out = work.folder / "out";
+  std::vector<fs::path> sources;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(work.folder / "device" / "iPod_Control" / "Music")) {
+    if (entry.is_regular_file()) sources.push_back(entry.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  for (auto _ : state) {
+    state.PauseTiming();
+    Reset(out);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    fs::create_directory(out);
+    std::size_t number = 0;
+    for (const fs::path& source : sources) {
+      fs::path target = out / std::to_string(number++);
+      target += source.extension();
+      if (!fs::copy_file(source, target)) state.SkipWithError("a plain copy failed");
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    plainSeconds.push_back(seconds);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * kFileSize);
+}
+
 // The shared machine's disk is noisy: many single runs, compared by their medians.
 BENCHMARK(BM_CpRecursive)
     ->ArgName("organized")
@@ -154,6 +186,11 @@ BENCHMARK(BM_ExportJob)
     ->Repetitions(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyFlat)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -167,7 +204,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--folder needs a folder\n");
     return 64;
   }
-  // The runs of the four are shuffled together, so that the machine's slow moments fall on all.
+  // The runs of all five are shuffled together, so that the machine's slow moments fall on all.
   std::vector<char*> arguments(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   arguments.insert(arguments.begin() + 1, interleave);
@@ -187,6 +224,13 @@ int main(int argc, char** argv) {
     std::printf(
         "median MB/s: cp -r of the organized tree %.0f, export organized %.0f: ratio %.2f\n",
         copyTreeRate, organizedRate, organizedRate / copyTreeRate);
+    if (!plainSeconds.empty()) {
+      const double plainRate = megabytes / Median(plainSeconds);
+      std::printf(
+          "median MB/s: plain copy into one folder %.0f, against cp -r %.2f, "
+          "export flat against it %.2f\n",
+          plainRate, plainRate / copyRate, flatRate / plainRate);
+    }
   }
   return 0;
 }
