@@ -47,19 +47,22 @@ std::filesystem::path DumpFile() {
 }
 
 // The window writes its document on the UI thread while the caller (the export's worker)
-// waits here, between two of its own steps.
+// waits here, between two of its own steps, so the document cannot change until it returns. A
+// test that reads the window's document too removes the file before each of its own requests:
+// a document gone before it was kept is asked for again.
 void DumpWindow(const std::filesystem::path& folder, const std::string& call) {
   static int dumps = 0;
   const int number = ++dumps;
   const HWND window = FindWindowW(L"Kestrune", nullptr);
   const UINT request = RegisterWindowMessageW(L"KestruneDumpDocument");
-  DWORD_PTR answer = 0;
   const std::filesystem::path dump = DumpFile();
-  std::error_code error;
-  if (window != nullptr && !dump.empty() &&
-      SendMessageTimeoutW(window, request, 0, 0, SMTO_NORMAL, 10000, &answer) != 0) {
-    std::filesystem::copy_file(dump, folder / ("dump-" + std::to_string(number) + ".json"),
-                               std::filesystem::copy_options::overwrite_existing, error);
+  for (int attempt = 0; attempt < 10 && window != nullptr && !dump.empty(); ++attempt) {
+    DWORD_PTR answer = 0;
+    std::error_code error;
+    if (SendMessageTimeoutW(window, request, 0, 0, SMTO_NORMAL, 10000, &answer) != 0 &&
+        std::filesystem::copy_file(dump, folder / ("dump-" + std::to_string(number) + ".json"),
+                                   std::filesystem::copy_options::overwrite_existing, error))
+      break;
   }
   std::ofstream out(folder / "announced.txt", std::ios::binary | std::ios::app);
   out << number << ' ' << call << '\n';
