@@ -218,6 +218,15 @@ class ExportScenario : public Scenario {
     return false;
   }
 
+  // Ticks every song, starts the export and runs the window until the panel counts `file` of
+  // `total`: with that file held, the worker is copying it then.
+  bool ExportUntilCopying(std::uint32_t file, std::uint32_t total) {
+    TickAll();
+    panel_.clear();
+    Click("#ExportNow");
+    return PumpUntilShown(Counted(u"Exporting music ", file, total));
+  }
+
   std::vector<std::string> Calls() const { return app_->services().calls(); }
   // Whether every dialog and shell call came on the thread that runs the window (this one).
   bool AllCallsOnTheUiThread() const {

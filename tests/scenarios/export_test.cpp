@@ -106,10 +106,7 @@ TEST_F(ExportRun, TheWorkerCopiesOneFileAheadOfABusyWindowAndNoFurther) {
   StoreOptions(false, false, /*organized=*/false);
   StartWithSongs(10);
   HeldDeviceFile third(files_, DeviceFile(3));
-  TickAll();
-  panel_.clear();
-  Click("#ExportNow");
-  ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 3, 10)));
+  ASSERT_TRUE(ExportUntilCopying(3, 10));
   // From here on the window takes no call until the worker has been watched.
   third.Release();
   const std::vector<std::string> ahead = {"Song 1.mp3", "Song 2.mp3", "Song 3.mp3", "Song 4.mp3"};
@@ -142,10 +139,7 @@ TEST_F(ExportRun, TerminateDuringTheThirdFileCompletesItAndStops) {
   StoreOptions(false, false);
   StartWithSongs(10);
   HeldDeviceFile third(files_, DeviceFile(3));
-  TickAll();
-  panel_.clear();
-  Click("#ExportNow");
-  ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 3, 10)));
+  ASSERT_TRUE(ExportUntilCopying(3, 10));
   Click("#Terminate");
   EXPECT_FALSE(Visible(u"Terminate"));
   third.Release();

@@ -125,10 +125,7 @@ TEST_F(ExportWindow, ExportNowWhileTheWorkerCopiesStartsNothing) {
   StoreOptions(false, false);
   StartWithSongs(3);
   HeldDeviceFile second(files_, DeviceFile(2));
-  TickAll();
-  panel_.clear();
-  Click("#ExportNow");
-  ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 2, 3)));
+  ASSERT_TRUE(ExportUntilCopying(2, 3));
   EXPECT_FALSE(Enabled(u"MainForm"));
   PressOnly(u"ExportNow");
   second.Release();
@@ -144,9 +141,7 @@ TEST_F(ExportWindow, ARescanWhileTheProgressPanelIsUpChangesNothing) {
   StoreOptions(false, false);
   StartWithSongs(3);
   HeldDeviceFile second(files_, DeviceFile(2));
-  TickAll();
-  Click("#ExportNow");
-  ASSERT_TRUE(PumpUntilShown(Counted(u"Exporting music ", 2, 3)));
+  ASSERT_TRUE(ExportUntilCopying(2, 3));
   Click("#ToolbarReresh");
   EXPECT_FALSE(Enabled(u"MainForm"));
   second.Release();
