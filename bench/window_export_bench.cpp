@@ -143,8 +143,9 @@ void BM_ProgressUpdate(benchmark::State& state) {
   app.host().RenderTo(nullptr, nullptr);
 }
 
-// The worker's side of one progress update: from handing it to the UI thread until the answer,
-// with the window painting what each update asks to be painted at once.
+// The worker's side of one progress update it waits for (the library sync's steps, the last
+// lines): from handing it to the UI thread until the answer, with the window painting what each
+// update asks to be painted at once.
 void BM_ProgressRoundTrip(benchmark::State& state) {
   HeadlessApp app(TheWork().Options());
   html::canvas_cairo::PangoText text;
