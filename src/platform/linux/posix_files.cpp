@@ -131,6 +131,18 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// Ends a copy written at `temporary` that has gone well so far (`error` empty): closes it and
+// renames it over `target`. On any failure the temporary file goes.
+std::error_code FinishUnderTemporaryName(std::error_code error, Descriptor& out,
+                                         const std::filesystem::path& temporary,
+                                         const std::filesystem::path& target) {
+  const std::error_code closeError = out.Close();
+  if (!error) error = closeError;
+  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
+  if (error) ::unlink(temporary.c_str());
+  return error;
+}
+
 // Written under a temporary name beside the target and renamed into place once whole. The lock
 // tells a sweep of another process that the copy is alive; a signal handler may remove the file.
 std::error_code CopyThroughNamedFile(int in, const std::filesystem::path& target) {
@@ -142,11 +154,8 @@ std::error_code CopyThroughNamedFile(int in, const std::filesystem::path& target
     return LastError();
   }
   ::flock(out.get(), LOCK_EX | LOCK_NB);
-  std::error_code error = CopyContents(in, out.get());
-  const std::error_code closeError = out.Close();
-  if (!error) error = closeError;
-  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
-  if (error) ::unlink(temporary.c_str());
+  const std::error_code error =
+      FinishUnderTemporaryName(CopyContents(in, out.get()), out, temporary, target);
   inProgressSet.store(false);
   return error;
 }
@@ -170,14 +179,10 @@ std::optional<std::error_code> CopyThroughUnnamedFile(int in, Descriptor& out,
   const std::filesystem::path temporary = TemporaryNameBeside(target);
   NoteInProgress(temporary);
   ::flock(out.get(), LOCK_EX | LOCK_NB);
-  std::error_code error;
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    error = LastError();
-  } else {
-    error = out.Close();
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = LastError();
-    if (error) ::unlink(temporary.c_str());
-  }
+  const std::error_code error =
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0
+          ? LastError()
+          : FinishUnderTemporaryName({}, out, temporary, target);
   inProgressSet.store(false);
   return error;
 }
