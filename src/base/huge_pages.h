@@ -8,6 +8,11 @@ namespace kestrune::base {
 // The size of a huge page on the machines we build for.
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
+// `bytes` rounded up to whole huge pages.
+inline constexpr std::size_t WholeHugePages(std::size_t bytes) {
+  return (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+}
+
 // Memory of `bytes` (a multiple of kHugePageSize) aligned to a huge page, which Linux is asked
 // to back with huge pages: a structure of a hundred thousand small pieces then needs few address
 // translations and few page faults. Only advice: without it, ordinary pages. Freed with
@@ -29,7 +34,7 @@ struct LargeBlockAllocator {
   T* allocate(std::size_t count) {
     if (count > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = count * sizeof(T);
-    return static_cast<T*>(InHugePages(bytes) ? AllocateHugePages(HugePagesFor(bytes))
+    return static_cast<T*>(InHugePages(bytes) ? AllocateHugePages(WholeHugePages(bytes))
                                               : ::operator new(bytes));
   }
   void deallocate(T* memory, std::size_t count) noexcept {
@@ -45,9 +50,6 @@ struct LargeBlockAllocator {
  private:
   // Half a huge page or more: a smaller block would waste most of its page.
   static bool InHugePages(std::size_t bytes) { return bytes >= kHugePageSize / 2; }
-  static std::size_t HugePagesFor(std::size_t bytes) {
-    return (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-  }
 };
 
 }  // namespace kestrune::base

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/address_sanitizer.h"
 #include "base/file_mapping.h"
 
 namespace kestrune::itunesdb {
@@ -91,7 +92,7 @@ std::optional<RecordBytes> FileChunkReader::ReadChunk(ChunkContext context) {
   if (headerLength < kMinimumRecordLength || length > left) return std::nullopt;
   const auto size = static_cast<std::size_t>(kept);
   if (!Fill(start + static_cast<long>(size))) return std::nullopt;
-#ifdef KESTRUNE_ARENA_POISONING
+#ifdef KESTRUNE_ADDRESS_SANITIZER
   unsigned char* copy = arena_.AllocateArray<unsigned char>(size);
   std::memcpy(copy, head, size);
   RecordBytes record(copy, size);

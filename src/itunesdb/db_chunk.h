@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "base/bytes.h"
@@ -37,6 +38,11 @@ struct DbChunk {
   std::uint8_t U8At(std::size_t offset) const {
     RequireField(offset, 1);
     return rawRecord[offset];
+  }
+  // The field, or none when the record is too short to hold it; nothing is refused.
+  std::optional<std::uint32_t> TryU32At(std::size_t offset) const {
+    if (offset > rawRecord.size() || 4 > rawRecord.size() - offset) return std::nullopt;
+    return base::LoadU32Le(rawRecord.data() + offset);
   }
 
   // Throws MalformedDatabase unless `width` bytes at `offset` lie inside the record.

@@ -39,7 +39,7 @@ void RecordArena::FreeBlocksFrom(std::size_t first) noexcept {
 
 void RecordArena::Rewind(const Mark& mark) {
   FreeBlocksFrom(mark.blocks);
-#ifdef KESTRUNE_ARENA_POISONING
+#ifdef KESTRUNE_ADDRESS_SANITIZER
   if (mark.next != nullptr) ASAN_POISON_MEMORY_REGION(mark.next, mark.left);
 #endif
   next_ = mark.next;
@@ -68,14 +68,13 @@ void* RecordArena::AllocateFromNewBlock(std::size_t bytes, bool own) {
   std::size_t blockSize = own ? bytes : std::max(bytes, grown);
   // Blocks of the largest size, and larger ones of their own (a file's image), are huge pages.
   const bool hugePages = blockSize >= kLargestBlock;
-  if (hugePages)
-    blockSize = (blockSize + base::kHugePageSize - 1) / base::kHugePageSize * base::kHugePageSize;
+  if (hugePages) blockSize = base::WholeHugePages(blockSize);
   blocks_.reserve(blocks_.size() + 1);
   auto* start = static_cast<std::byte*>(hugePages ? base::AllocateHugePages(blockSize)
                                                   : ::operator new(blockSize));
   blocks_.push_back(Block{start, blockSize, hugePages ? Kind::kHugePages : Kind::kHeap});
   held_ += blockSize;
-#ifdef KESTRUNE_ARENA_POISONING
+#ifdef KESTRUNE_ADDRESS_SANITIZER
   ASAN_POISON_MEMORY_REGION(start, blockSize);
 #endif
   Unpoison(start, bytes);

@@ -10,7 +10,6 @@
 // heap allocation of its own.
 #include "base/address_sanitizer.h"
 #ifdef KESTRUNE_ADDRESS_SANITIZER
-#define KESTRUNE_ARENA_POISONING 1
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -30,7 +29,7 @@ class RecordArena {
   // Uninitialized memory that stays put until the arena is destroyed. `alignment` is a power
   // of two.
   void* Allocate(std::size_t bytes, std::size_t alignment) {
-#ifdef KESTRUNE_ARENA_POISONING
+#ifdef KESTRUNE_ADDRESS_SANITIZER
     // Poisoning works in 8-byte granules: each allocation starts on one, after a poisoned gap.
     alignment = alignment < 8 ? 8 : alignment;
     if (next_ != nullptr) next_ += kGap, left_ = left_ >= kGap ? left_ - kGap : 0;
@@ -78,7 +77,7 @@ class RecordArena {
   void* AllocateFromNewBlock(std::size_t bytes, bool own);
   void FreeBlocksFrom(std::size_t first) noexcept;
 
-#ifdef KESTRUNE_ARENA_POISONING
+#ifdef KESTRUNE_ADDRESS_SANITIZER
   // Wide enough that a read starting some way past a record's end still lands in it, a
   // multiple of the 8-byte granule.
   static constexpr std::size_t kGap = 64;

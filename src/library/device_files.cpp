@@ -45,6 +45,27 @@ std::optional<std::filesystem::path> MatchIgnoringCase(const std::filesystem::pa
   return std::nullopt;
 }
 
+// The walk of FindBelowDrive once the exact path is known to be missing: each component is
+// looked up as written, else without regard to ASCII letter case.
+std::optional<std::filesystem::path> MatchBelowDrive(std::u16string_view path,
+                                                     std::size_t rootLength) {
+  std::error_code error;
+  std::filesystem::path found = base::PathFromText(path.substr(0, rootLength));
+  if (!std::filesystem::is_directory(found, error)) return std::nullopt;
+  for (std::u16string_view component : ComponentsOf(path.substr(rootLength))) {
+    if (component == u".") continue;
+    std::filesystem::path next = found / base::PathFromText(component);
+    if (std::filesystem::exists(next, error)) {
+      found = std::move(next);
+      continue;
+    }
+    std::optional<std::filesystem::path> match = MatchIgnoringCase(found, component);
+    if (!match) return std::nullopt;
+    found = std::move(*match);
+  }
+  return found;
+}
+
 }  // namespace
 
 bool StaysInsideDrive(std::u16string_view path, std::size_t rootLength) {
@@ -63,21 +84,7 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
   std::error_code error;
   std::filesystem::path exact = base::PathFromText(path);
   if (std::filesystem::exists(exact, error)) return exact;
-
-  std::filesystem::path found = base::PathFromText(path.substr(0, rootLength));
-  if (!std::filesystem::is_directory(found, error)) return std::nullopt;
-  for (std::u16string_view component : ComponentsOf(path.substr(rootLength))) {
-    if (component == u".") continue;
-    std::filesystem::path next = found / base::PathFromText(component);
-    if (std::filesystem::exists(next, error)) {
-      found = std::move(next);
-      continue;
-    }
-    std::optional<std::filesystem::path> match = MatchIgnoringCase(found, component);
-    if (!match) return std::nullopt;
-    found = std::move(*match);
-  }
-  return found;
+  return MatchBelowDrive(path, rootLength);
 }
 
 namespace {
@@ -135,18 +142,14 @@ std::optional<std::filesystem::path> ResolveDeviceFile(const std::filesystem::pa
 }
 
 std::optional<std::filesystem::path> TrackFileLocator::Locate(const Track& track) {
+  if (!StaysInsideDrive(track.devicePath, track.rootLength)) return std::nullopt;
   std::error_code error;
-  std::optional<std::filesystem::path> found;
-  std::filesystem::file_status own;
   // Most files are where the database says, in its letter case: one look finds them and tells
   // whether they are links.
-  if (StaysInsideDrive(track.devicePath, track.rootLength)) {
-    std::filesystem::path exact = base::PathFromText(track.devicePath);
-    own = std::filesystem::symlink_status(exact, error);
-    if (!error && std::filesystem::exists(own)) found = std::move(exact);
-  }
-  if (!found) {
-    found = FindBelowDrive(track.devicePath, track.rootLength);
+  std::optional<std::filesystem::path> found = base::PathFromText(track.devicePath);
+  std::filesystem::file_status own = std::filesystem::symlink_status(*found, error);
+  if (error || !std::filesystem::exists(own)) {
+    found = MatchBelowDrive(track.devicePath, track.rootLength);
     if (!found) return std::nullopt;
     own = std::filesystem::symlink_status(*found, error);
     if (error) return std::nullopt;

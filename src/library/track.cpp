@@ -44,13 +44,10 @@ void MhodTexts::Assign(const std::array<std::u16string_view, kCount>& texts, Tex
 
 void MhodTexts::Set(std::size_t index, std::u16string_view text) {
   if (index == 0 || index >= kCount) return;
-  // The others are copied out first: Assign replaces the memory they are read from.
-  std::array<std::u16string, kCount> kept;
+  // Views of the texts held now stay valid while Assign copies them: it replaces the memory
+  // they point into only once the copies are made.
   std::array<std::u16string_view, kCount> texts;
-  for (std::size_t i = 1; i < kCount; ++i) {
-    kept[i] = i == index ? std::u16string(text) : std::u16string((*this)[i]);
-    texts[i] = kept[i];
-  }
+  for (std::size_t i = 1; i < kCount; ++i) texts[i] = i == index ? text : (*this)[i];
   Assign(texts);
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -69,10 +70,11 @@ std::uint32_t ReadTrackStrings(const DbChunk& node,
 
 }  // namespace
 
-// The ids of a set of tracks, for looking many up at once: the map of tracks answers slowly.
+// The ids of a device's tracks, for looking many up at once: a bit per id answers faster than
+// the store's search.
 class KnownIds {
  public:
-  explicit KnownIds(std::vector<std::uint32_t> ids);
+  explicit KnownIds(const TrackStore& tracks);
   bool Contains(std::uint32_t id) const;
 
  private:
@@ -82,21 +84,22 @@ class KnownIds {
   std::vector<std::uint32_t> sorted_;
 };
 
-KnownIds::KnownIds(std::vector<std::uint32_t> ids) {
-  if (ids.empty()) return;
-  const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+KnownIds::KnownIds(const TrackStore& tracks) {
+  if (tracks.empty()) return;
+  // The store holds each id once, in ascending order.
+  const std::uint32_t low = tracks.begin()->first;
+  const std::uint32_t high = std::prev(tracks.end())->first;
   // A bit per id when that takes no more memory than a list would: writers number their tracks
   // from 1 up, so it nearly always does.
-  if ((*high - *low) / 64 < ids.size()) {
-    first_ = *low;
-    bits_.assign((*high - *low) / 64 + 1, 0);
-    for (std::uint32_t id : ids)
+  if ((high - low) / 64 < tracks.size()) {
+    first_ = low;
+    bits_.assign((high - low) / 64 + 1, 0);
+    for (const auto& [id, track] : tracks)
       bits_[(id - first_) / 64] |= std::uint64_t{1} << ((id - first_) % 64);
     return;
   }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  sorted_ = std::move(ids);
+  sorted_.reserve(tracks.size());
+  for (const auto& [id, track] : tracks) sorted_.push_back(id);
 }
 
 bool KnownIds::Contains(std::uint32_t id) const {
@@ -163,23 +166,16 @@ class TrackLibrary::Gatherer final : public itunesdb::ListSink {
   Gatherer(TrackLibrary& library, std::size_t fileSize) : library_(library), fileSize_(fileSize) {}
 
   void BeginList(const DbChunk& set, std::size_t index, const DbChunk& listRecord) override {
-    const itunesdb::RecordBytes& header = set.rawRecord;
-    const std::uint32_t type = header.size() >= itunesdb::kMhsdSetTypeOffset + 4
-                                   ? base::LoadU32Le(header.data() + itunesdb::kMhsdSetTypeOffset)
-                                   : 0;
+    const std::uint32_t type = set.TryU32At(itunesdb::kMhsdSetTypeOffset).value_or(0);
     gathering_ = index == 0 ? type : 0;
     if (gathering_ == itunesdb::kTrackSet) {
       tracks_ = TrackStore();
-      ids_.clear();
       trackFault_ = nullptr;
       // The list's count, when it has one, unless the file is too short to hold so many tracks.
-      const itunesdb::RecordBytes& list = listRecord.rawRecord;
-      const std::size_t count = list.size() >= itunesdb::kSizeWordOffset + 4
-                                    ? base::LoadU32Le(list.data() + itunesdb::kSizeWordOffset)
-                                    : 0;
+      const std::size_t count =
+          listRecord.TryU32At(itunesdb::ShapeOf(itunesdb::kTagMhlt).countOffset).value_or(0);
       const std::size_t fits = fileSize_ / kSmallestTrackRecord;
       tracks_.Reserve(std::min(count, fits));
-      ids_.reserve(std::min(count, fits));
     } else if (gathering_ == itunesdb::kPlaylistSet) {
       playlists_.clear();
       playlistFault_ = nullptr;
@@ -211,7 +207,7 @@ class TrackLibrary::Gatherer final : public itunesdb::ListSink {
   }
   void FinishPlaylists() {
     if (playlistFault_) std::rethrow_exception(playlistFault_);
-    const KnownIds known(std::move(ids_));
+    const KnownIds known(library_.tracks_);
     for (PendingPlaylist& pending : playlists_) {
       if (pending.master) {
         library_.deviceName_ = std::move(pending.name);
@@ -253,9 +249,8 @@ class TrackLibrary::Gatherer final : public itunesdb::ListSink {
   std::size_t fileSize_;
   // The type of the set whose list is being read, or 0 for any other record.
   std::uint32_t gathering_ = 0;
-  // The tracks of the set being read, and their ids in file order for the playlists' lookups.
+  // The tracks of the set being read.
   TrackStore tracks_;
-  std::vector<std::uint32_t> ids_;
   std::vector<PendingPlaylist> playlists_;
   std::exception_ptr trackFault_;
   std::exception_ptr playlistFault_;
@@ -267,10 +262,8 @@ class TrackLibrary::Gatherer final : public itunesdb::ListSink {
 void TrackLibrary::Gatherer::AddTrack(const DbChunk& record) {
   const std::u16string& rootPath = library_.rootPath_;
   const std::uint32_t id = record.U32At(itunesdb::kMhitTrackIdOffset);
-  ids_.push_back(id);
   // A later track with the same id replaces the earlier one when the tracks are put in order.
   Track& track = tracks_.Add(id);
-  track.trackId = id;
   track.fileSize = record.U32At(itunesdb::kMhitFileSizeOffset);
   track.lengthMs = record.U32At(itunesdb::kMhitLengthMsOffset);
   const std::uint32_t found = ReadTrackStrings(record, decoded_);

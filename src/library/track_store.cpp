@@ -27,6 +27,7 @@ const Track& TrackStore::at(std::uint32_t id) const {
 Track& TrackStore::Add(std::uint32_t id) {
   value_type& entry = entries_.emplace_back();
   entry.first = id;
+  entry.second.trackId = id;
   return entry.second;
 }
 

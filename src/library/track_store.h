@@ -37,7 +37,7 @@ class TrackStore {
   // Filling: tracks are added in any order, then put in order once. Until Order() is called,
   // only adding is allowed.
   void Reserve(std::size_t count) { entries_.reserve(count); }
-  // A new track with the id, at the end.
+  // A new track with the id (its `trackId` set), at the end.
   Track& Add(std::uint32_t id);
   // Sorts by id; of the tracks added with the same id, the last stays.
   void Order();

@@ -162,7 +162,7 @@ TEST_F(ParseTest, NameRecordsThatClaimTheRestOfTheFileCostNoMoreThanTheFile) {
 }
 
 TEST_F(ParseTest, ReadsPastARecordsEndAreSeenByTheAddressSanitizer) {
-#ifndef KESTRUNE_ARENA_POISONING
+#ifndef KESTRUNE_ADDRESS_SANITIZER
   GTEST_SKIP() << "built without AddressSanitizer";
 #else
   RecordBuilder track("mhit", 156);
