@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -124,7 +122,6 @@ inline constexpr const char16_t* kLonghandNames[] = {
     KESTRUNE_CSS_LONGHANDS(KESTRUNE_CSS_NAME)
 #undef KESTRUNE_CSS_NAME
 };
-static_assert(std::size(kLonghandNames) == static_cast<std::size_t>(PropertyId::kCount));
 
 // The longhand of that name (ASCII case ignored); none for shorthands and unknown names.
 std::optional<PropertyId> FindLonghand(std::u16string_view name);

@@ -1,14 +1,13 @@
 #include "html/css/properties.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "base/text.h"
+#include "html/css/values.h"
 
 namespace kestrune::html::css {
 namespace {
-
-bool IsKeyword(const std::vector<Token>& value, std::u16string_view name) {
-  return value.size() == 1 && value[0].Is(Token::Type::kIdent) &&
-         base::EqualsIgnoringAsciiCase(value[0].text, name);
-}
 
 // Copies one property between styles, for `inherit` and `initial`.
 void CopyProperty(PropertyId id, const ComputedStyle& from, ComputedStyle& to) {

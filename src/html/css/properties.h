@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "html/css/computed_style.h"
 #include "html/css/longhands.h"
 #include "html/css/tokenizer.h"
-#include "html/css/values.h"
 
 namespace kestrune::html::css {
 

@@ -1,7 +1,12 @@
 #include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "html/css/properties.h"
+#include "html/css/values.h"
 
 namespace kestrune::html::css {
 namespace {
@@ -10,6 +15,21 @@ using Type = Token::Type;
 using P = PropertyId;
 
 using Parts = std::vector<std::vector<Token>>;
+
+using Sides = std::array<P, 4>;
+
+// The longhands a box shorthand sets, in the order top, right, bottom, left (the radii: top
+// left, top right, bottom right, bottom left).
+constexpr Sides kMargins = {P::kMarginTop, P::kMarginRight, P::kMarginBottom, P::kMarginLeft};
+constexpr Sides kPaddings = {P::kPaddingTop, P::kPaddingRight, P::kPaddingBottom, P::kPaddingLeft};
+constexpr Sides kBorderWidths = {P::kBorderTopWidth, P::kBorderRightWidth, P::kBorderBottomWidth,
+                                 P::kBorderLeftWidth};
+constexpr Sides kBorderStyles = {P::kBorderTopStyle, P::kBorderRightStyle, P::kBorderBottomStyle,
+                                 P::kBorderLeftStyle};
+constexpr Sides kBorderColors = {P::kBorderTopColor, P::kBorderRightColor, P::kBorderBottomColor,
+                                 P::kBorderLeftColor};
+constexpr Sides kRadii = {P::kBorderTopLeftRadius, P::kBorderTopRightRadius,
+                          P::kBorderBottomRightRadius, P::kBorderBottomLeftRadius};
 
 Parts SplitOnSpace(const std::vector<Token>& value) {
   Parts parts;
@@ -30,7 +50,7 @@ Parts SplitOnSpace(const std::vector<Token>& value) {
 }
 
 // 1 to 4 values for top, right, bottom, left, as margin and padding take them.
-bool ExpandBox(const Parts& parts, std::array<P, 4> ids, bool important,
+bool ExpandBox(const Parts& parts, const Sides& ids, bool important,
                std::vector<Declaration>& out) {
   if (parts.empty() || parts.size() > 4) return false;
   static constexpr std::size_t kPick[4][4] = {
@@ -47,14 +67,7 @@ bool IsWidthLike(const std::vector<Token>& part) {
          FindKeyword(kBorderWidthKeywords, part).has_value();
 }
 
-constexpr P kBorderWidths[4] = {P::kBorderTopWidth, P::kBorderRightWidth, P::kBorderBottomWidth,
-                                P::kBorderLeftWidth};
-constexpr P kBorderStyles[4] = {P::kBorderTopStyle, P::kBorderRightStyle, P::kBorderBottomStyle,
-                                P::kBorderLeftStyle};
-constexpr P kBorderColors[4] = {P::kBorderTopColor, P::kBorderRightColor, P::kBorderBottomColor,
-                                P::kBorderLeftColor};
-
-bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool important,
+bool ExpandBorder(const Parts& parts, const std::vector<std::size_t>& sides, bool important,
                   std::vector<Declaration>& out) {
   if (parts.empty() || parts.size() > 3) return false;
   std::vector<Token> width{Token::Ident(u"medium")}, style{Token::Ident(u"none")},
@@ -69,7 +82,7 @@ bool ExpandBorder(const Parts& parts, const std::vector<int>& sides, bool import
     else
       return false;
   }
-  for (int side : sides) {
+  for (std::size_t side : sides) {
     out.push_back({kBorderWidths[side], width, important});
     out.push_back({kBorderStyles[side], style, important});
     out.push_back({kBorderColors[side], color, important});
@@ -106,9 +119,7 @@ bool ExpandBackground(const Parts& parts, bool important, std::vector<Declaratio
       repeat{Token::Ident(u"repeat")};
   Parts positions;
   for (const auto& part : parts) {
-    if (part.size() == 1 &&
-        (part[0].Is(Type::kUrl) ||
-         (part[0].Is(Type::kIdent) && base::EqualsIgnoringAsciiCase(part[0].text, u"none")))) {
+    if ((part.size() == 1 && part[0].Is(Type::kUrl)) || IsKeyword(part, u"none")) {
       image = part;
     } else if (FindKeyword(kBackgroundRepeatKeywords, part)) {
       repeat = part;
@@ -181,53 +192,27 @@ bool ExpandDeclaration(std::u16string_view name, const std::vector<Token>& value
     out.push_back({*longhand, value, important});
     return true;
   }
-  const bool keyword = value.size() == 1 && value[0].Is(Type::kIdent) &&
-                       (base::EqualsIgnoringAsciiCase(value[0].text, u"inherit") ||
-                        base::EqualsIgnoringAsciiCase(value[0].text, u"initial"));
+  const bool keyword = IsKeyword(value, u"inherit") || IsKeyword(value, u"initial");
   const Parts parts = keyword ? Parts{} : SplitOnSpace(value);
-  auto all = [&](std::initializer_list<P> ids) {
+  auto all = [&](const auto& ids) {
     for (P id : ids) out.push_back({id, value, important});
     return true;
   };
   auto is = [&](std::u16string_view shorthand) {
     return base::EqualsIgnoringAsciiCase(name, shorthand);
   };
-  if (is(u"margin"))
-    return keyword ? all({P::kMarginTop, P::kMarginRight, P::kMarginBottom, P::kMarginLeft})
-                   : ExpandBox(parts,
-                               {P::kMarginTop, P::kMarginRight, P::kMarginBottom, P::kMarginLeft},
-                               important, out);
-  if (is(u"padding"))
-    return keyword
-               ? all({P::kPaddingTop, P::kPaddingRight, P::kPaddingBottom, P::kPaddingLeft})
-               : ExpandBox(parts,
-                           {P::kPaddingTop, P::kPaddingRight, P::kPaddingBottom, P::kPaddingLeft},
-                           important, out);
-  if (is(u"border-width"))
-    return ExpandBox(
-        parts,
-        {P::kBorderTopWidth, P::kBorderRightWidth, P::kBorderBottomWidth, P::kBorderLeftWidth},
-        important, out);
-  if (is(u"border-style"))
-    return ExpandBox(
-        parts,
-        {P::kBorderTopStyle, P::kBorderRightStyle, P::kBorderBottomStyle, P::kBorderLeftStyle},
-        important, out);
-  if (is(u"border-color"))
-    return ExpandBox(
-        parts,
-        {P::kBorderTopColor, P::kBorderRightColor, P::kBorderBottomColor, P::kBorderLeftColor},
-        important, out);
+  if (is(u"margin")) return keyword ? all(kMargins) : ExpandBox(parts, kMargins, important, out);
+  if (is(u"padding")) return keyword ? all(kPaddings) : ExpandBox(parts, kPaddings, important, out);
+  if (is(u"border-width")) return ExpandBox(parts, kBorderWidths, important, out);
+  if (is(u"border-style")) return ExpandBox(parts, kBorderStyles, important, out);
+  if (is(u"border-color")) return ExpandBox(parts, kBorderColors, important, out);
   if (is(u"border-radius")) {
     Parts before;
     for (const auto& part : parts) {
       if (part.size() == 1 && part[0].IsDelim(u'/')) break;
       before.push_back(part);
     }
-    return ExpandBox(before,
-                     {P::kBorderTopLeftRadius, P::kBorderTopRightRadius,
-                      P::kBorderBottomRightRadius, P::kBorderBottomLeftRadius},
-                     important, out);
+    return ExpandBox(before, kRadii, important, out);
   }
   if (is(u"border")) return ExpandBorder(parts, {0, 1, 2, 3}, important, out);
   if (is(u"border-top")) return ExpandBorder(parts, {0}, important, out);
@@ -235,7 +220,7 @@ bool ExpandDeclaration(std::u16string_view name, const std::vector<Token>& value
   if (is(u"border-bottom")) return ExpandBorder(parts, {2}, important, out);
   if (is(u"border-left")) return ExpandBorder(parts, {3}, important, out);
   if (is(u"overflow")) {
-    if (keyword || parts.size() == 1) return all({P::kOverflowX, P::kOverflowY});
+    if (keyword || parts.size() == 1) return all(std::array{P::kOverflowX, P::kOverflowY});
     if (parts.size() != 2) return false;
     out.push_back({P::kOverflowX, parts[0], important});
     out.push_back({P::kOverflowY, parts[1], important});

@@ -126,10 +126,6 @@ std::optional<Length> SingleLength(const std::vector<Token>& value, float emBase
   return ToLength(value[0], emBase);
 }
 
-bool IsKeyword(const std::vector<Token>& value, std::u16string_view name) {
-  return value.size() == 1 && IsIdent(value[0], name);
-}
-
 // The shortest text that reads back as the same float, without an exponent.
 std::u16string NumberText(float value) {
   if (value == 0) return u"0";  // and not "-0"
@@ -145,6 +141,10 @@ bool IsDrawn(const Border& border) {
 }
 
 }  // namespace
+
+bool IsKeyword(const std::vector<Token>& value, std::u16string_view name) {
+  return value.size() == 1 && IsIdent(value[0], name);
+}
 
 std::optional<Color> ParseColor(const std::vector<Token>& value) {
   if (value.empty()) return std::nullopt;
@@ -278,8 +278,8 @@ void ZIndexValue::Apply(std::optional<int>& field, const std::vector<Token>& val
 }
 
 bool BehaviorsValue::Equal(const Names& a, const Names& b) {
-  static const std::vector<std::string> kNone;
-  return (a ? *a : kNone) == (b ? *b : kNone);
+  // Apply keeps no empty list: no name is a null one.
+  return a == b || (a && b && *a == *b);
 }
 
 void BehaviorsValue::Apply(Names& field, const std::vector<Token>& value, const ApplyContext&) {
@@ -297,7 +297,7 @@ void BehaviorsValue::Apply(Names& field, const std::vector<Token>& value, const 
 }
 
 std::optional<std::u16string> BehaviorsValue::Text(const Names& field) {
-  if (!field || field->empty()) return std::nullopt;
+  if (!field) return std::nullopt;
   std::u16string text;
   for (const std::string& name : *field) {
     if (!text.empty()) text += u' ';
@@ -312,14 +312,10 @@ bool BorderWidthValue::LayoutEqual(const Border& a, const Border& b) {
 
 void BorderWidthValue::Apply(Border& field, const std::vector<Token>& value,
                              const ApplyContext& context) {
-  if (value.size() == 1 && value[0].Is(Type::kIdent)) {
-    if (auto width = FindKeyword(kBorderWidthKeywords, value)) field.width = *width;
-    return;
-  }
-  if (auto length = SingleLength(value, context.em);
-      length && length->unit == Length::Unit::kPx && length->value >= 0) {
-    field.width = length->value;
-  }
+  if (auto width = FindKeyword(kBorderWidthKeywords, value))
+    field.width = *width;
+  else
+    PixelsValue::Apply(field.width, value, context);
 }
 
 bool BorderStyleValue::LayoutEqual(const Border& a, const Border& b) {

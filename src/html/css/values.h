@@ -16,14 +16,18 @@ namespace kestrune::html::css {
 // The kinds of value the longhands table names (longhands.h). Each says how a declaration sets
 // its field (`Apply`; a value that does not fit leaves the field as it was), how the field is
 // copied for inheritance, `inherit` and `initial` (`Copy`), whether two fields look alike
-// (`Equal`) and give the same boxes (`LayoutEqual`), and, for the kinds of the properties that
-// are read back, the field as CSS text that parses back to the same value (`Text`).
+// (`Equal`), for the kinds of the properties whose change lays out again, whether two fields
+// give the same boxes (`LayoutEqual`), and, for the kinds of the properties that are read back,
+// the field as CSS text that parses back to the same value (`Text`).
 
 // What a value may be relative to besides its own tokens.
 struct ApplyContext {
   float em;              // the element's font size, for em and ex
   float parentFontSize;  // what the font size itself is relative to
 };
+
+// Whether `value` is the one keyword `name`, ASCII case ignored.
+bool IsKeyword(const std::vector<Token>& value, std::u16string_view name);
 
 // The value of the keyword `value` is, ASCII case ignored; none when it is not one of `table`.
 template <typename E, std::size_t N>
@@ -117,7 +121,6 @@ struct BehaviorsValue {
   using Names = std::shared_ptr<const std::vector<std::string>>;
   static void Copy(const Names& from, Names& to) { to = from; }
   static bool Equal(const Names& a, const Names& b);
-  static bool LayoutEqual(const Names& a, const Names& b) { return Equal(a, b); }
   static void Apply(Names& field, const std::vector<Token>& value, const ApplyContext& context);
   static std::optional<std::u16string> Text(const Names& field);
 };
@@ -142,7 +145,6 @@ struct BorderStyleValue {
 struct BorderColorValue {
   static void Copy(const Border& from, Border& to);
   static bool Equal(const Border& a, const Border& b);
-  static bool LayoutEqual(const Border& a, const Border& b) { return Equal(a, b); }
   static void Apply(Border& field, const std::vector<Token>& value, const ApplyContext& context);
 };
 
