@@ -22,12 +22,11 @@ constexpr int kListDepth = 2;
 // one to over a megabyte: in huge pages, that costs a few page faults, not hundreds.
 using ChildList = std::vector<DbChunk, base::LargeBlockAllocator<DbChunk>>;
 
-// Over the file reader, which every load uses, the walk calls the reader directly: a call
-// through the interface for each of half a million records cost a tenth of the walk.
-template <typename Reader>
+// The walk calls the file reader directly, not through its interface: a call through the
+// interface for each of half a million records cost a tenth of the walk.
 class TreeBuilder {
  public:
-  TreeBuilder(Reader& reader, RecordArena& arena, KeptSets kept, ListSink* sink)
+  TreeBuilder(FileChunkReader& reader, RecordArena& arena, KeptSets kept, ListSink* sink)
       : reader_(reader), arena_(arena), kept_(kept), sink_(sink) {}
 
   DbChunk ReadAndParse(ChunkContext context, int depth, bool keep = true) {
@@ -149,7 +148,7 @@ class TreeBuilder {
     }
   }
 
-  Reader& reader_;
+  FileChunkReader& reader_;
   RecordArena& arena_;
   KeptSets kept_;
   ListSink* sink_;
@@ -160,39 +159,19 @@ class TreeBuilder {
   std::array<ChildList, kMaximumNesting + 1> pending_;
 };
 
-template <typename Reader>
-DbChunk ParseChunkFrom(RecordBytes record, Reader& reader, ChunkContext context, RecordArena& arena,
-                       KeptSets kept, ListSink* sink) {
-  TreeBuilder<Reader> builder(reader, arena, kept, sink);
+}  // namespace
+
+DbChunk ParseChunk(RecordBytes record, FileChunkReader& reader, ChunkContext context,
+                   RecordArena& arena, KeptSets kept, ListSink* sink) {
+  TreeBuilder builder(reader, arena, kept, sink);
   const std::int64_t offset =
       std::int64_t{reader.Tell()} - static_cast<std::int64_t>(record.size());
   return builder.Parse(record, context, 0, offset);
 }
 
-template <typename Reader>
-DbChunk ParseDatabaseFrom(Reader& reader, RecordArena& arena, KeptSets kept) {
-  TreeBuilder<Reader> builder(reader, arena, kept, nullptr);
-  return builder.ReadAndParse(ChunkContext::kNone, 0);
-}
-
-}  // namespace
-
-DbChunk ParseChunk(RecordBytes record, DbChunkReader& reader, ChunkContext context,
-                   RecordArena& arena, KeptSets kept, ListSink* sink) {
-  return ParseChunkFrom(record, reader, context, arena, kept, sink);
-}
-
-DbChunk ParseChunk(RecordBytes record, FileChunkReader& reader, ChunkContext context,
-                   RecordArena& arena, KeptSets kept, ListSink* sink) {
-  return ParseChunkFrom(record, reader, context, arena, kept, sink);
-}
-
-DbChunk ParseDatabase(DbChunkReader& reader, RecordArena& arena, KeptSets kept) {
-  return ParseDatabaseFrom(reader, arena, kept);
-}
-
 DbChunk ParseDatabase(FileChunkReader& reader, RecordArena& arena, KeptSets kept) {
-  return ParseDatabaseFrom(reader, arena, kept);
+  TreeBuilder builder(reader, arena, kept, nullptr);
+  return builder.ReadAndParse(ChunkContext::kNone, 0);
 }
 
 }  // namespace kestrune::itunesdb

@@ -35,16 +35,13 @@ class ListSink {
 // Builds the node for an already read record and, reading them from `reader`, the nodes of all
 // its descendants; child lists are made in `arena`, which must outlive the tree. Throws
 // MalformedDatabase when the records do not fit together.
-// With a `sink`, the lists' records are given to it instead of being kept.
-DbChunk ParseChunk(RecordBytes record, DbChunkReader& reader, ChunkContext context,
-                   RecordArena& arena, KeptSets kept = KeptSets::kAll, ListSink* sink = nullptr);
-// The same over a file, read without a call through the reader's interface for each record.
+// With a `sink`, the lists' records are given to it instead of being kept. The file reader is
+// called directly, without a call through its interface for each record.
 DbChunk ParseChunk(RecordBytes record, FileChunkReader& reader, ChunkContext context,
                    RecordArena& arena, KeptSets kept = KeptSets::kAll, ListSink* sink = nullptr);
 
 // Reads the first record from `reader` and parses the whole tree below it. Throws
 // MalformedDatabase when the source ends inside that record.
-DbChunk ParseDatabase(DbChunkReader& reader, RecordArena& arena, KeptSets kept = KeptSets::kAll);
 DbChunk ParseDatabase(FileChunkReader& reader, RecordArena& arena, KeptSets kept = KeptSets::kAll);
 
 }  // namespace kestrune::itunesdb
