@@ -76,6 +76,7 @@ TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outp
     if (job.swept.insert(folder).second) context.files.RemoveStaleTemporaryFiles(folder);
     if (present) {
       result.outcome = CopyOutcome::kAlreadyPresent;
+      context.files.SetNormalAttributes(target);
     } else {
       if (!source && track.fileSize != 0) source = job.files.Locate(track);
       if (!source) {
@@ -87,7 +88,6 @@ TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outp
       }
     }
     if (result.outcome != CopyOutcome::kFailed) {
-      context.files.SetNormalAttributes(target);
       copiedFiles[track.trackId] = result.target;
       job.claimed.Claim(result.target, track.trackId);
     }

@@ -25,7 +25,8 @@ class Files {
   // Copies the bytes of `source` to `target`, replacing a file there. The copy is written in the
   // target's folder without a name where the file system allows (Linux), else under a temporary
   // name, and gets the target's name only once it is whole, so a copy that fails half-way (disk
-  // full, device gone) leaves nothing at the target.
+  // full, device gone) leaves nothing at the target. The copy is an ordinary file its owner can
+  // write, whatever flags or mode the source has.
   virtual std::error_code CopyFileReplacing(const std::filesystem::path& source,
                                             const std::filesystem::path& target) = 0;
 
@@ -33,7 +34,8 @@ class Files {
   // process was killed) from `folder`. Files of copies still under way, and every other file, stay.
   virtual void RemoveStaleTemporaryFiles(const std::filesystem::path& folder) = 0;
 
-  // Makes the file an ordinary writable one: the device's files are often read-only or hidden.
+  // Makes the file an ordinary writable one: earlier copies of the device's files may be
+  // read-only or hidden, as the device's files often are.
   virtual void SetNormalAttributes(const std::filesystem::path& path) = 0;
 };
 

@@ -80,6 +80,26 @@ TEST_F(SystemFilesTest, MakesAReadOnlyCopyWritable) {
   EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
 }
 
+// A device's files are often read-only; a copy is not, even under a umask that keeps the
+// owner's write back from new files.
+TEST_F(SystemFilesTest, ACopyIsWritableWhateverTheSourceAndTheUmask) {
+  test::WriteBytes(folder_ / "locked.bin", {1, 2});
+  std::filesystem::permissions(folder_ / "locked.bin", std::filesystem::perms::owner_read);
+#ifndef _WIN32
+  const mode_t before = ::umask(0277);
+#endif
+  const std::error_code error =
+      files_->CopyFileReplacing(folder_ / "locked.bin", folder_ / "copy.bin");
+#ifndef _WIN32
+  ::umask(before);
+#endif
+  ASSERT_FALSE(error) << error.message();
+  const auto perms = std::filesystem::status(folder_ / "copy.bin").permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+  EXPECT_NE(perms & std::filesystem::perms::owner_read, std::filesystem::perms::none);
+  EXPECT_EQ(test::ReadBytes(folder_ / "copy.bin"), (std::vector<unsigned char>{1, 2}));
+}
+
 #ifndef _WIN32
 extern "C" void RemoveCopyAndEnd(int) {
   RemoveCopyInProgress();

@@ -126,6 +126,14 @@ bool NoUnnamedFilesHere(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
+// A copy is an ordinary file that its owner can read and write, whatever the umask holds back.
+void MakeOwnerReadWritable(int fd) {
+  struct stat status;
+  constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+  if (::fstat(fd, &status) == 0 && (status.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
+    ::fchmod(fd, (status.st_mode | kOwnerReadWrite) & 07777);
+}
+
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
   const std::filesystem::path folder = target.parent_path();
   return folder.empty() ? std::filesystem::path(".") : folder;
@@ -154,6 +162,7 @@ std::error_code CopyThroughNamedFile(int in, const std::filesystem::path& target
     return LastError();
   }
   ::flock(out.get(), LOCK_EX | LOCK_NB);
+  MakeOwnerReadWritable(out.get());
   const std::error_code error =
       FinishUnderTemporaryName(CopyContents(in, out.get()), out, temporary, target);
   inProgressSet.store(false);
@@ -166,6 +175,7 @@ std::error_code CopyThroughNamedFile(int in, const std::filesystem::path& target
 // makes unnamed files but will not link them: the copy is to be made again under a name.
 std::optional<std::error_code> CopyThroughUnnamedFile(int in, Descriptor& out,
                                                       const std::filesystem::path& target) {
+  MakeOwnerReadWritable(out.get());
   if (const std::error_code error = CopyContents(in, out.get())) return error;
   const std::string self = "/proc/self/fd/" + std::to_string(out.get());
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {

@@ -92,6 +92,9 @@ class WindowsFiles : public Files {
     std::error_code error;
     if (!CopyFileW(source.c_str(), temporary.c_str(), TRUE)) {
       error = LastError();
+    } else if (!SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+      // The copy carries the source's read-only and hidden flags, which a copy must not keep.
+      error = LastError();
     } else if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       error = LastError();
     }
