@@ -44,14 +44,40 @@ std::string MissingReason(const library::Track& track) {
   return "the file is missing on the device";
 }
 
-// A copy into a folder that could not be made fails for that reason, not for the missing folder.
-std::string CopyFailure(std::error_code error, const std::filesystem::path& folder,
-                        platform::Files& files) {
-  if (const std::error_code folderError = files.CreateFolderPath(folder)) {
-    return "cannot make the folder " + base::EncodeFileNameBytes(base::TextFromPath(folder)) +
-           ": " + folderError.message();
+// Why a folder could not be made, the folder named without its closing separator.
+std::string FolderFailure(std::u16string_view folder, std::error_code error) {
+  std::u16string_view shown = folder;
+  while (shown.size() > 1 && shown.back() == base::kPathSeparator) shown.remove_suffix(1);
+  return "cannot make the folder " + base::EncodeFileNameBytes(shown) + ": " + error.message();
+}
+
+// Makes the folder and sweeps it the first time the job writes into it. A folder that cannot be
+// made is tried again for the next track that goes there.
+std::error_code PrepareFolder(const std::u16string& folder, platform::Files& files,
+                              JobTargets& job) {
+  if (job.readyFolders.contains(folder)) return {};
+  const std::filesystem::path path = base::PathFromText(folder);
+  if (const std::error_code error = files.CreateFolderPath(path)) return error;
+  files.RemoveStaleTemporaryFiles(path);
+  job.readyFolders.insert(folder);
+  return {};
+}
+
+// Copies into a folder the job has prepared. A folder removed since (by the user, during the
+// export) is made again and the copy tried once more. Empty when the copy is there, else why not.
+std::optional<std::string> CopyInto(const std::filesystem::path& source,
+                                    const std::filesystem::path& target,
+                                    const std::u16string& folder, ExportContext& context,
+                                    JobTargets& job) {
+  std::error_code error = context.files.CopyFileReplacing(source, target);
+  if (error && !context.files.FileExists(base::PathFromText(folder))) {
+    job.readyFolders.erase(folder);
+    if (const std::error_code folderError = PrepareFolder(folder, context.files, job))
+      return FolderFailure(folder, folderError);
+    error = context.files.CopyFileReplacing(source, target);
   }
-  return error.message();
+  if (error) return error.message();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -68,12 +94,12 @@ TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outp
       source = job.files.Locate(track);
       if (source) deviceFileSize = context.files.FileSizeOf(*source);
     }
+    const std::u16string folder = TargetFolderFor(track, outputFolder, job.organized);
+    const std::error_code folderError = PrepareFolder(folder, context.files, job);
     bool present = false;
-    result.target = TargetPathFor(track, extension, outputFolder, job.organized, context.files,
-                                  present, &job.claimed, deviceFileSize);
+    result.target = TargetPathFor(track, extension, folder, context.files, present, &job.claimed,
+                                  deviceFileSize);
     const std::filesystem::path target = base::PathFromText(result.target);
-    const std::filesystem::path folder = target.parent_path();
-    if (job.swept.insert(folder).second) context.files.RemoveStaleTemporaryFiles(folder);
     if (present) {
       result.outcome = CopyOutcome::kAlreadyPresent;
       context.files.SetNormalAttributes(target);
@@ -81,8 +107,11 @@ TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outp
       if (!source && track.fileSize != 0) source = job.files.Locate(track);
       if (!source) {
         result.reason = MissingReason(track);
-      } else if (const std::error_code error = context.files.CopyFileReplacing(*source, target)) {
-        result.reason = CopyFailure(error, folder, context.files);
+      } else if (folderError) {
+        result.reason = FolderFailure(folder, folderError);
+      } else if (std::optional<std::string> failure =
+                     CopyInto(*source, target, folder, context, job)) {
+        result.reason = std::move(*failure);
       } else {
         result.outcome = CopyOutcome::kCopied;
       }

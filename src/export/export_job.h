@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "export/export_display.h"
@@ -76,8 +75,9 @@ bool ValidateExport(bool libraryLoaded, std::size_t count, std::u16string_view o
 
 // What one job carries from track to track.
 struct JobTargets {
-  ClaimedTargets claimed;                 // the targets given to its tracks
-  std::set<std::filesystem::path> swept;  // folders cleared of stale temporary files
+  ClaimedTargets claimed;  // the targets given to its tracks
+  // The folders made and cleared of stale temporary files: each once in a job.
+  std::unordered_set<std::u16string> readyFolders;
   // The folder layout: the form stays disabled for the whole job, so it is read once, before
   // the first file, and not with a trip to the window for every file.
   bool organized = false;
@@ -85,7 +85,8 @@ struct JobTargets {
 };
 
 // Copies one track to its target unless an earlier copy is there, and records the copy. The first
-// time the job writes into a folder, temporary files that killed copies left there are removed.
+// time the job writes into a folder, it makes the folder and removes temporary files that killed
+// copies left there; a folder removed during the job is made again.
 TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outputFolder,
                          ExportContext& context, CopiedFiles& copiedFiles, JobTargets& job);
 

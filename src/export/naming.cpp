@@ -98,29 +98,33 @@ void ClaimedTargets::Claim(std::u16string_view target, std::uint32_t trackId) {
   owners_.emplace(Key(target), trackId);
 }
 
-std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
-                             std::u16string_view outputFolder, bool organized,
-                             platform::Files& files, bool& alreadyPresent,
-                             const ClaimedTargets* claimed, std::uint64_t deviceFileSize) {
-  const std::u16string base = BaseNameFor(track.title(), extension);
+std::u16string TargetFolderFor(const library::Track& track, std::u16string_view outputFolder,
+                               bool organized) {
   // The separator is added whatever the folder ends with; a doubled one means the same folder.
   std::u16string folder = std::u16string(outputFolder) + base::kPathSeparator;
   if (organized)
     folder += ArtistFolderName(track) + base::kPathSeparator + AlbumFolderName(track) +
               base::kPathSeparator;
-  files.CreateFolderPath(base::PathFromText(folder));
+  return folder;
+}
 
+std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
+                             std::u16string_view folder, platform::Files& files,
+                             bool& alreadyPresent, const ClaimedTargets* claimed,
+                             std::uint64_t deviceFileSize) {
+  const std::u16string base = BaseNameFor(track.title(), extension);
   const std::uint64_t size = track.fileSize != 0 ? track.fileSize : deviceFileSize;
-  std::u16string target = folder + FileNameFor(base, std::nullopt, extension);
+  std::u16string target = std::u16string(folder) + FileNameFor(base, std::nullopt, extension);
   for (std::uint64_t n = 0;; ++n) {
-    const std::filesystem::path candidate = base::PathFromText(target);
-    const bool another = claimed != nullptr && claimed->TakenByAnother(target, track.trackId);
-    if (!another && !files.FileExists(candidate)) break;
-    if (!another && size != 0 && files.FileSizeOf(candidate) == size) {
-      alreadyPresent = true;
-      break;
+    if (claimed == nullptr || !claimed->TakenByAnother(target, track.trackId)) {
+      const std::filesystem::path candidate = base::PathFromText(target);
+      if (!files.FileExists(candidate)) break;
+      if (size != 0 && files.FileSizeOf(candidate) == size) {
+        alreadyPresent = true;
+        break;
+      }
     }
-    target = folder + FileNameFor(base, n, extension);
+    target = std::u16string(folder) + FileNameFor(base, n, extension);
   }
   return target;
 }

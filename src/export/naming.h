@@ -65,16 +65,19 @@ class ClaimedTargets {
   std::unordered_map<std::u16string, std::uint32_t> owners_;
 };
 
-// Where a track's copy goes: the output folder, in organized exports the artist and album
-// folders, then the file name; numbered "[0]", "[1]" ... before the extension while the name is
-// taken by anything other than an earlier copy: a file that has the track's size and that this
-// job has not given to another track (`claimed`). Then `alreadyPresent` is set. The size is the
-// database's; when that says 0, `deviceFileSize` (the real size of the device's file; 0 when
-// unknown, which matches nothing). Creates the target's folder.
+// The folder of a track's copy, ending in a separator: the output folder and, in organized
+// exports, the artist and album folders below it.
+std::u16string TargetFolderFor(const library::Track& track, std::u16string_view outputFolder,
+                               bool organized);
+
+// Where a track's copy goes in `folder` (as TargetFolderFor gives it): the file name, numbered
+// "[0]", "[1]" ... before the extension while the name is taken by anything other than an earlier
+// copy: a file that has the track's size and that this job has not given to another track
+// (`claimed`). Then `alreadyPresent` is set. The size is the database's; when that says 0,
+// `deviceFileSize` (the real size of the device's file; 0 when unknown, which matches nothing).
 std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
-                             std::u16string_view outputFolder, bool organized,
-                             platform::Files& files, bool& alreadyPresent,
-                             const ClaimedTargets* claimed = nullptr,
+                             std::u16string_view folder, platform::Files& files,
+                             bool& alreadyPresent, const ClaimedTargets* claimed = nullptr,
                              std::uint64_t deviceFileSize = 0);
 
 }  // namespace kestrune::exporting

@@ -351,6 +351,22 @@ TEST_F(ExportJobTest, AFolderRefusedForLackOfPermissionIsNamedAsTheCause) {
                 std::make_error_code(std::errc::permission_denied).message());
 }
 
+// The job makes each folder once; one the user removes during the export is made again.
+TEST_F(ExportJobTest, AnOutputFolderRemovedDuringTheExportIsMadeAgain) {
+  MakeDevice(3);
+  files_.beforeCopy = [this](int copy) {
+    if (copy == 2) std::filesystem::remove_all(folder_ / "out");
+  };
+  const ExportReport report = Run();
+  ASSERT_EQ(report.results.size(), 3u);
+  for (const TrackResult& result : report.results) {
+    EXPECT_EQ(result.outcome, CopyOutcome::kCopied) << result.reason;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Out("Track 1.mp3")));
+  EXPECT_TRUE(std::filesystem::exists(Out("Track 2.mp3")));
+  EXPECT_TRUE(std::filesystem::exists(Out("Track 3.mp3")));
+}
+
 TEST_F(ExportJobTest, StaleTemporaryFilesOfKilledCopiesAreRemovedFromTheFoldersWritten) {
   MakeDevice(1);
   std::filesystem::create_directories(folder_ / "out");

@@ -140,7 +140,9 @@ class TargetPathTest : public ::testing::Test {
   }
 
   std::u16string Target(const library::Track& track, bool organized, bool& present) {
-    return TargetPathFor(track, u".mp3", out_, organized, *files_, present);
+    const std::u16string folder = TargetFolderFor(track, out_, organized);
+    files_->CreateFolderPath(base::PathFromText(folder));
+    return TargetPathFor(track, u".mp3", folder, *files_, present);
   }
 
   void Put(const std::u16string& path, std::size_t size) {
@@ -152,11 +154,13 @@ class TargetPathTest : public ::testing::Test {
   std::unique_ptr<platform::Files> files_ = platform::MakeSystemFiles();
 };
 
-TEST_F(TargetPathTest, BuildsTheOrganizedPathAndCreatesItsFolders) {
+TEST_F(TargetPathTest, BuildsTheOrganizedPath) {
+  const library::Track track = MakeTrack(u"Song.MP3", 10);
+  EXPECT_EQ(TargetFolderFor(track, out_, true), out_ + kSep + u"Artist" + kSep + u"Album" + kSep);
+  EXPECT_EQ(TargetFolderFor(track, out_, false), out_ + kSep);
   bool present = false;
-  const std::u16string target = Target(MakeTrack(u"Song.MP3", 10), true, present);
+  const std::u16string target = Target(track, true, present);
   EXPECT_EQ(target, out_ + kSep + u"Artist" + kSep + u"Album" + kSep + u"Song.mp3");
-  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out" / "Artist" / "Album"));
   EXPECT_FALSE(present);
   EXPECT_EQ(Target(MakeTrack(u"Song", 10), false, present), out_ + kSep + u"Song.mp3");
 }
@@ -187,27 +191,27 @@ TEST_F(TargetPathTest, AFileThisJobGaveAnotherTrackIsAClashEvenWithTheSameSize) 
   const std::u16string taken = out_ + kSep + u"Dup.mp3";
   Put(taken, 20);  // there before the job: an earlier copy of the first track
   bool present = false;
-  EXPECT_EQ(TargetPathFor(first, u".mp3", out_, false, *files_, present, &claimed), taken);
+  EXPECT_EQ(TargetPathFor(first, u".mp3", out_ + kSep, *files_, present, &claimed), taken);
   EXPECT_TRUE(present);
   claimed.Claim(taken, 68);
   present = false;
-  EXPECT_EQ(TargetPathFor(second, u".mp3", out_, false, *files_, present, &claimed),
+  EXPECT_EQ(TargetPathFor(second, u".mp3", out_ + kSep, *files_, present, &claimed),
             out_ + kSep + u"Dup[0].mp3");
   EXPECT_FALSE(present);
   // The same track asked again keeps its own file.
-  EXPECT_EQ(TargetPathFor(first, u".mp3", out_, false, *files_, present, &claimed), taken);
+  EXPECT_EQ(TargetPathFor(first, u".mp3", out_ + kSep, *files_, present, &claimed), taken);
 }
 
 TEST_F(TargetPathTest, ASizeOfZeroInTheDatabaseIsComparedWithTheDeviceFilesSize) {
   Put(out_ + kSep + u"Song.mp3", 33);
   bool present = false;
   EXPECT_EQ(
-      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_, false, *files_, present, nullptr, 33),
+      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_ + kSep, *files_, present, nullptr, 33),
       out_ + kSep + u"Song.mp3");
   EXPECT_TRUE(present);
   present = false;
   EXPECT_EQ(
-      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_, false, *files_, present, nullptr, 34),
+      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_ + kSep, *files_, present, nullptr, 34),
       out_ + kSep + u"Song[0].mp3");
   EXPECT_FALSE(present);
 }
