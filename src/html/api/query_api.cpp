@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/utf.h"
+#include "base/view_hash.h"
 #include "html/api/registry.h"
 #include "html/css/selector.h"
 
@@ -11,18 +12,11 @@ namespace {
 
 using Selectors = std::vector<css::ComplexSelector>;
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
 // Behaviors select with the same few selectors over and over: keep them parsed.
 constexpr std::size_t kSelectorCacheSize = 512;
 
 std::shared_ptr<const Selectors> ParsedSelectors(std::string_view text) {
-  static std::unordered_map<std::string, std::shared_ptr<const Selectors>, TextHash,
+  static std::unordered_map<std::string, std::shared_ptr<const Selectors>, base::ViewHash<char>,
                             std::equal_to<>>
       cache;
   auto found = cache.find(text);

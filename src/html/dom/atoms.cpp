@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/view_hash.h"
 
 namespace kestrune::html::dom {
 namespace {
@@ -22,16 +23,9 @@ constexpr const char* kKnownNames[] = {
     "selected", "multiple",   "readonly", "size",     "maxlength"};
 static_assert(sizeof(kKnownNames) / sizeof(kKnownNames[0]) == kAtomKnownCount);
 
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::u16string_view name) const {
-    return std::hash<std::u16string_view>{}(name);
-  }
-};
-
 struct AtomTable {
   // Transparent lookups: the parser asks with views into its input and allocates nothing.
-  std::unordered_map<std::u16string, Atom, NameHash, std::equal_to<>> byName;
+  std::unordered_map<std::u16string, Atom, base::ViewHash<char16_t>, std::equal_to<>> byName;
   std::vector<std::u16string> names;
 
   AtomTable() {
