@@ -89,6 +89,19 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
 
 namespace {
 
+bool IsNativeSeparator(std::filesystem::path::value_type unit) {
+  return unit == std::filesystem::path::preferred_separator || unit == '/';
+}
+
+// Where the last separator of a path's text stands; npos (so that what follows is all of it) when
+// there is none.
+std::size_t LastSeparator(const std::filesystem::path::string_type& native) {
+  for (std::size_t i = native.size(); i > 0; --i) {
+    if (IsNativeSeparator(native[i - 1])) return i - 1;
+  }
+  return std::filesystem::path::string_type::npos;
+}
+
 // Whether `resolved`, a path without links, lies below the resolved drive root.
 bool Inside(const std::filesystem::path& drive, const std::filesystem::path& resolved) {
   const auto [driveEnd, resolvedAt] =
@@ -164,17 +177,24 @@ std::optional<std::filesystem::path> TrackFileLocator::Locate(const Track& track
   std::string problem;
   if (std::filesystem::is_symlink(own)) return ResolveOnDrive(*found, *drive->second, problem);
   if (!std::filesystem::is_regular_file(own)) return std::nullopt;
-  // The file itself is no link, so it is where its folder resolves to.
-  const std::filesystem::path folder = found->parent_path();
+  // The file itself is no link, so it is where its folder resolves to. The folder is looked up by
+  // the text before the file's name, as an export asks for every file.
+  const std::filesystem::path::string_type& native = found->native();
+  const std::size_t nameAt = LastSeparator(native) + 1;
+  const std::basic_string_view<std::filesystem::path::value_type> folder(native.data(), nameAt);
   auto resolved = folders_.find(folder);
   if (resolved == folders_.end()) {
-    std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    std::filesystem::path canonical = std::filesystem::canonical(found->parent_path(), error);
     std::optional<std::filesystem::path> kept;
     if (!error && Inside(*drive->second, canonical)) kept = std::move(canonical);
     resolved = folders_.emplace(folder, std::move(kept)).first;
   }
   if (!resolved->second) return std::nullopt;
-  return *resolved->second / found->filename();
+  std::filesystem::path::string_type file = resolved->second->native();
+  if (!file.empty() && !IsNativeSeparator(file.back()))
+    file += std::filesystem::path::preferred_separator;
+  file.append(native, nameAt);
+  return std::filesystem::path(std::move(file));
 }
 
 std::optional<std::filesystem::path> LocateTrackFile(const Track& track) {

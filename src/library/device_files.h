@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "base/view_hash.h"
 #include "library/track.h"
 
 namespace kestrune::library {
@@ -42,8 +44,10 @@ class TrackFileLocator {
  private:
   // The resolved drive root, or none when it cannot be resolved.
   std::map<std::u16string, std::optional<std::filesystem::path>, std::less<>> drives_;
-  // A folder found below a drive, resolved, or none when it leads off its drive.
-  std::map<std::filesystem::path, std::optional<std::filesystem::path>> folders_;
+  // A folder found below a drive, by its path as found, resolved; none when it leads off its drive.
+  std::unordered_map<std::filesystem::path::string_type, std::optional<std::filesystem::path>,
+                     base::ViewHash<std::filesystem::path::value_type>, std::equal_to<>>
+      folders_;
 };
 
 // The track's file on the device: a regular file that stays on the drive, or empty when it
