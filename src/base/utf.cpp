@@ -189,6 +189,13 @@ std::u16string DecodeFileNameBytes(std::string_view bytes) {
 
 std::string EncodeFileNameBytes(std::u16string_view text) {
   std::string out;
+  // Most names are ASCII, a byte for each unit: an export makes several for every file.
+  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(),
+                   [](char16_t unit) { return static_cast<char>(unit); });
+    return out;
+  }
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = text[i];
