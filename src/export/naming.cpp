@@ -90,7 +90,8 @@ std::u16string ClaimedTargets::Key(std::u16string_view target) {
 }
 
 bool ClaimedTargets::TakenByAnother(std::u16string_view target, std::uint32_t trackId) const {
-  const auto found = owners_.find(Key(target));
+  // Where names are told apart by letter case, the target itself is the key: nothing to copy.
+  const auto found = platform::kNamesIgnoreCase ? owners_.find(Key(target)) : owners_.find(target);
   return found != owners_.end() && found->second != trackId;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "base/view_hash.h"
 #include "library/track.h"
 #include "platform/files.h"
 
@@ -62,7 +64,8 @@ class ClaimedTargets {
 
  private:
   static std::u16string Key(std::u16string_view target);
-  std::unordered_map<std::u16string, std::uint32_t> owners_;
+  std::unordered_map<std::u16string, std::uint32_t, base::ViewHash<char16_t>, std::equal_to<>>
+      owners_;
 };
 
 // The folder of a track's copy, ending in a separator: the output folder and, in organized
