@@ -4,14 +4,21 @@
 #include "support/temp_folder.h"
 #ifndef _WIN32
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 #include <thread>
 
 #include "support/file_size_limit.h"
@@ -190,6 +197,65 @@ TEST_F(SystemFilesTest, ADiskThatFillsUpHalfWayLeavesNoPartialFile) {
   EXPECT_EQ(error, std::errc::file_too_large);
   EXPECT_TRUE(Entries(folder_ / "out").empty());
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
+// Plays an older kernel, which refuses to link an unnamed file by its descriptor, in this process
+// for good. Creating a file by name is refused too, so that a copy made in spite of it cannot have
+// fallen back to a named temporary file.
+bool PlayAKernelThatLinksOnlyThroughProc() {
+#ifdef __x86_64__
+  constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#else
+  constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#endif
+  constexpr std::uint32_t kFlagsOfLinkat = offsetof(seccomp_data, args[4]);
+  constexpr std::uint32_t kFlagsOfOpenat = offsetof(seccomp_data, args[2]);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsOfLinkat),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 0, 5),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsOfOpenat),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(SystemFilesTest, WhereTheKernelWillNotLinkByDescriptorTheCopyIsLinkedThroughProc) {
+  test::WriteBytes(folder_ / "source.bin", {4, 5, 6});
+  const auto out = folder_ / "out";
+  std::filesystem::create_directory(out);
+  test::WriteBytes(out / "old.bin", {1});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!PlayAKernelThatLinksOnlyThroughProc()) ::_exit(2);
+    const int probe = ::open(out.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (::linkat(probe, "", AT_FDCWD, (out / "probe").c_str(), AT_EMPTY_PATH) == 0) ::_exit(3);
+    const auto files = MakeSystemFiles();
+    // A new name, and a name taken, which goes through a temporary name: both linked by /proc.
+    const bool copied = !files->CopyFileReplacing(folder_ / "source.bin", out / "new.bin") &&
+                        !files->CopyFileReplacing(folder_ / "source.bin", out / "old.bin");
+    ::_exit(copied ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "2: no filter, 3: the filter let the link by descriptor "
+                                       "through, 1: the copies failed";
+  EXPECT_EQ(Entries(out), (std::vector<std::string>{"new.bin", "old.bin"}));
+  EXPECT_EQ(test::ReadBytes(out / "new.bin"), (std::vector<unsigned char>{4, 5, 6}));
+  EXPECT_EQ(test::ReadBytes(out / "old.bin"), (std::vector<unsigned char>{4, 5, 6}));
+}
+#endif
 #endif
 
 }  // namespace

@@ -114,11 +114,27 @@ void NoteInProgress(const std::filesystem::path& temporary) {
   inProgressSet.store(true);
 }
 
-// Unnamed files are linked into place through their /proc entry, as a process without special
-// rights can.
+// Unnamed files are linked into place through their /proc entry where the kernel will not link
+// them by their descriptor (before 6.10, without special rights): /proc is needed either way.
 bool UnnamedFilesCanBeLinked() {
   static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
   return linkable;
+}
+
+// Gives the unnamed file `fd` the name `path`; 0, else -1 with errno set. By its descriptor where
+// the kernel allows, which spares a walk through /proc for every file; once refused, through /proc
+// for the rest of the process.
+int LinkUnnamedFile(int fd, const char* path) {
+  static std::atomic<bool> refusedByDescriptor{false};
+  if (!refusedByDescriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+    // A kernel that refuses says ENOENT, as it does for a missing folder: /proc tells them apart.
+    if (errno != ENOENT && errno != EPERM) return -1;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return -1;
+  refusedByDescriptor.store(true, std::memory_order_relaxed);
+  return 0;
 }
 
 // The errors by which a file system or kernel says that it makes no unnamed files.
@@ -177,8 +193,7 @@ std::optional<std::error_code> CopyThroughUnnamedFile(int in, Descriptor& out,
                                                       const std::filesystem::path& target) {
   MakeOwnerReadWritable(out.get());
   if (const std::error_code error = CopyContents(in, out.get())) return error;
-  const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  if (LinkUnnamedFile(out.get(), target.c_str()) == 0) {
     // Some file systems report the last write errors only at the close: the copy is not whole.
     const std::error_code closeError = out.Close();
     if (closeError) ::unlink(target.c_str());
@@ -189,10 +204,9 @@ std::optional<std::error_code> CopyThroughUnnamedFile(int in, Descriptor& out,
   const std::filesystem::path temporary = TemporaryNameBeside(target);
   NoteInProgress(temporary);
   ::flock(out.get(), LOCK_EX | LOCK_NB);
-  const std::error_code error =
-      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0
-          ? LastError()
-          : FinishUnderTemporaryName({}, out, temporary, target);
+  const std::error_code error = LinkUnnamedFile(out.get(), temporary.c_str()) != 0
+                                    ? LastError()
+                                    : FinishUnderTemporaryName({}, out, temporary, target);
   inProgressSet.store(false);
   return error;
 }
