@@ -72,8 +72,12 @@ bool StaysInsideDrive(std::u16string_view path, std::size_t rootLength) {
   if (rootLength > path.size()) return false;
   const std::u16string_view below = path.substr(rootLength);
   if (below.empty() || !base::IsPathSeparator(below.front())) return false;
-  for (std::u16string_view component : ComponentsOf(below)) {
-    if (ClimbsOut(component)) return false;
+  // Read in place: an export asks for every file.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= below.size(); ++i) {
+    if (i < below.size() && !base::IsPathSeparator(below[i])) continue;
+    if (ClimbsOut(below.substr(start, i - start))) return false;
+    start = i + 1;
   }
   return true;
 }

@@ -150,9 +150,12 @@ void MakeOwnerReadWritable(int fd) {
     ::fchmod(fd, (status.st_mode | kOwnerReadWrite) & 07777);
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& target) {
-  const std::filesystem::path folder = target.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
+// The text of the target's folder: "." for a bare name. Read off the text, as for every file.
+std::string FolderOf(const std::filesystem::path& target) {
+  const std::string& native = target.native();
+  const std::size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return native.substr(0, slash == 0 ? 1 : slash);
 }
 
 // Ends a copy written at `temporary` that has gone well so far (`error` empty): closes it and
