@@ -58,6 +58,11 @@ void Remove(const wchar_t* path) {
   DeleteFileW(path);
 }
 
+bool IsFolder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 class WindowsFiles : public Files {
  public:
   bool FileExists(const std::filesystem::path& path) const override {
@@ -72,16 +77,16 @@ class WindowsFiles : public Files {
   }
 
   std::error_code CreateFolderPath(const std::filesystem::path& path) override {
+    // A folder that is there is used as it is: the shell's function refuses some that are, such
+    // as a drive's root.
+    if (IsFolder(path)) return {};
     // The shell's function wants a full path.
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     const int result = SHCreateDirectoryExW(nullptr, (error ? path : full).c_str(), nullptr);
-    if (result == ERROR_SUCCESS || result == ERROR_ALREADY_EXISTS || result == ERROR_FILE_EXISTS) {
-      const DWORD attributes = GetFileAttributesW(path.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return {};
-      return {ERROR_DIRECTORY, std::system_category()};
-    }
+    if (result == ERROR_SUCCESS || result == ERROR_ALREADY_EXISTS || result == ERROR_FILE_EXISTS)
+      return IsFolder(path) ? std::error_code{}
+                            : std::error_code{ERROR_DIRECTORY, std::system_category()};
     return {result, std::system_category()};
   }
 
