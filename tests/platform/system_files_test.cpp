@@ -55,6 +55,12 @@ TEST_F(SystemFilesTest, CopiesExactBytesAndReplacesAnOlderFile) {
   EXPECT_EQ(Entries(target.parent_path()), std::vector<std::string>{"copy.bin"});
 }
 
+// An export may go straight into a drive's root, which is there but cannot be made.
+TEST_F(SystemFilesTest, AFolderThatIsThereIsUsedAsItIsEvenADrivesRoot) {
+  EXPECT_FALSE(files_->CreateFolderPath(folder_.path().root_path()));
+  EXPECT_FALSE(files_->CreateFolderPath(folder_.path()));
+}
+
 TEST_F(SystemFilesTest, TellsFilesFromFoldersAndMissingPaths) {
   std::filesystem::create_directory(folder_ / "folder");
   EXPECT_TRUE(files_->FileExists(folder_ / "folder"));
@@ -239,7 +245,9 @@ TEST_F(SystemFilesTest, WhereTheKernelWillNotLinkByDescriptorTheCopyIsLinkedThro
   if (child == 0) {
     if (!PlayAKernelThatLinksOnlyThroughProc()) ::_exit(2);
     const int probe = ::open(out.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) ::_exit(4);
     if (::linkat(probe, "", AT_FDCWD, (out / "probe").c_str(), AT_EMPTY_PATH) == 0) ::_exit(3);
+    ::close(probe);
     const auto files = MakeSystemFiles();
     // A new name, and a name taken, which goes through a temporary name: both linked by /proc.
     const bool copied = !files->CopyFileReplacing(folder_ / "source.bin", out / "new.bin") &&
@@ -249,6 +257,8 @@ TEST_F(SystemFilesTest, WhereTheKernelWillNotLinkByDescriptorTheCopyIsLinkedThro
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 4)
+    GTEST_SKIP() << "the temporary folder's file system makes no unnamed files";
   ASSERT_EQ(WEXITSTATUS(status), 0) << "2: no filter, 3: the filter let the link by descriptor "
                                        "through, 1: the copies failed";
   EXPECT_EQ(Entries(out), (std::vector<std::string>{"new.bin", "old.bin"}));

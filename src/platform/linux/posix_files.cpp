@@ -128,8 +128,10 @@ int LinkUnnamedFile(int fd, const char* path) {
   static std::atomic<bool> refusedByDescriptor{false};
   if (!refusedByDescriptor.load(std::memory_order_relaxed)) {
     if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
-    // A kernel that refuses says ENOENT, as it does for a missing folder: /proc tells them apart.
-    if (errno != ENOENT && errno != EPERM) return -1;
+    // A taken name or a folder that is no folder is the same through /proc. Anything else may be
+    // a refusal of the descriptor (ENOENT from the kernel, as for a missing folder, or whatever a
+    // sandbox says): /proc tells.
+    if (errno == EEXIST || errno == ENOTDIR) return -1;
   }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return -1;
@@ -278,8 +280,8 @@ class PosixFiles : public Files {
   void SetNormalAttributes(const std::filesystem::path& path) override {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) return;
-    // A fresh copy is writable already; changing its mode anyway would cost a metadata write per
-    // file, which a large export notices.
+    // Most earlier copies are writable already; changing their mode anyway would cost a metadata
+    // write per file, which a large export notices.
     const mode_t wanted = status.st_mode | S_IRUSR | S_IWUSR;
     if (wanted != status.st_mode) ::chmod(path.c_str(), wanted & 07777);
   }
