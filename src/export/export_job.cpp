@@ -96,11 +96,11 @@ TrackResult CopyOneTrack(const library::Track& track, const std::u16string& outp
     }
     const std::u16string folder = TargetFolderFor(track, outputFolder, job.organized);
     const std::error_code folderError = PrepareFolder(folder, context.files, job);
-    bool present = false;
-    result.target = TargetPathFor(track, extension, folder, context.files, present, &job.claimed,
-                                  deviceFileSize);
-    const std::filesystem::path target = base::PathFromText(result.target);
-    if (present) {
+    TrackTarget found =
+        TargetPathFor(track, extension, folder, context.files, &job.claimed, deviceFileSize);
+    result.target = std::move(found.text);
+    const std::filesystem::path& target = found.path;
+    if (found.alreadyPresent) {
       result.outcome = CopyOutcome::kAlreadyPresent;
       context.files.SetNormalAttributes(target);
     } else {

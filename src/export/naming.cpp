@@ -109,23 +109,22 @@ std::u16string TargetFolderFor(const library::Track& track, std::u16string_view 
   return folder;
 }
 
-std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
-                             std::u16string_view folder, platform::Files& files,
-                             bool& alreadyPresent, const ClaimedTargets* claimed,
-                             std::uint64_t deviceFileSize) {
+TrackTarget TargetPathFor(const library::Track& track, std::u16string_view extension,
+                          std::u16string_view folder, platform::Files& files,
+                          const ClaimedTargets* claimed, std::uint64_t deviceFileSize) {
   const std::u16string base = BaseNameFor(track.title(), extension);
   const std::uint64_t size = track.fileSize != 0 ? track.fileSize : deviceFileSize;
-  std::u16string target = std::u16string(folder) + FileNameFor(base, std::nullopt, extension);
+  TrackTarget target{std::u16string(folder) + FileNameFor(base, std::nullopt, extension), {}};
   for (std::uint64_t n = 0;; ++n) {
-    if (claimed == nullptr || !claimed->TakenByAnother(target, track.trackId)) {
-      const std::filesystem::path candidate = base::PathFromText(target);
-      if (!files.FileExists(candidate)) break;
-      if (size != 0 && files.FileSizeOf(candidate) == size) {
-        alreadyPresent = true;
+    if (claimed == nullptr || !claimed->TakenByAnother(target.text, track.trackId)) {
+      target.path = base::PathFromText(target.text);
+      if (!files.FileExists(target.path)) break;
+      if (size != 0 && files.FileSizeOf(target.path) == size) {
+        target.alreadyPresent = true;
         break;
       }
     }
-    target = std::u16string(folder) + FileNameFor(base, n, extension);
+    target.text = std::u16string(folder) + FileNameFor(base, n, extension);
   }
   return target;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,14 +74,22 @@ class ClaimedTargets {
 std::u16string TargetFolderFor(const library::Track& track, std::u16string_view outputFolder,
                                bool organized);
 
+// Where a track's copy goes, as text and as the path made from it once, and whether an earlier
+// copy is there already.
+struct TrackTarget {
+  std::u16string text;
+  std::filesystem::path path;
+  bool alreadyPresent = false;
+};
+
 // Where a track's copy goes in `folder` (as TargetFolderFor gives it): the file name, numbered
 // "[0]", "[1]" ... before the extension while the name is taken by anything other than an earlier
 // copy: a file that has the track's size and that this job has not given to another track
 // (`claimed`). Then `alreadyPresent` is set. The size is the database's; when that says 0,
 // `deviceFileSize` (the real size of the device's file; 0 when unknown, which matches nothing).
-std::u16string TargetPathFor(const library::Track& track, std::u16string_view extension,
-                             std::u16string_view folder, platform::Files& files,
-                             bool& alreadyPresent, const ClaimedTargets* claimed = nullptr,
-                             std::uint64_t deviceFileSize = 0);
+TrackTarget TargetPathFor(const library::Track& track, std::u16string_view extension,
+                          std::u16string_view folder, platform::Files& files,
+                          const ClaimedTargets* claimed = nullptr,
+                          std::uint64_t deviceFileSize = 0);
 
 }  // namespace kestrune::exporting

@@ -142,7 +142,15 @@ class TargetPathTest : public ::testing::Test {
   std::u16string Target(const library::Track& track, bool organized, bool& present) {
     const std::u16string folder = TargetFolderFor(track, out_, organized);
     files_->CreateFolderPath(base::PathFromText(folder));
-    return TargetPathFor(track, u".mp3", folder, *files_, present);
+    return TargetIn(folder, track, present);
+  }
+
+  std::u16string TargetIn(const std::u16string& folder, const library::Track& track, bool& present,
+                          const ClaimedTargets* claimed = nullptr,
+                          std::uint64_t deviceFileSize = 0) {
+    TrackTarget target = TargetPathFor(track, u".mp3", folder, *files_, claimed, deviceFileSize);
+    present = target.alreadyPresent;
+    return target.text;
   }
 
   void Put(const std::u16string& path, std::size_t size) {
@@ -191,28 +199,25 @@ TEST_F(TargetPathTest, AFileThisJobGaveAnotherTrackIsAClashEvenWithTheSameSize) 
   const std::u16string taken = out_ + kSep + u"Dup.mp3";
   Put(taken, 20);  // there before the job: an earlier copy of the first track
   bool present = false;
-  EXPECT_EQ(TargetPathFor(first, u".mp3", out_ + kSep, *files_, present, &claimed), taken);
+  EXPECT_EQ(TargetIn(out_ + kSep, first, present, &claimed), taken);
   EXPECT_TRUE(present);
   claimed.Claim(taken, 68);
   present = false;
-  EXPECT_EQ(TargetPathFor(second, u".mp3", out_ + kSep, *files_, present, &claimed),
-            out_ + kSep + u"Dup[0].mp3");
+  EXPECT_EQ(TargetIn(out_ + kSep, second, present, &claimed), out_ + kSep + u"Dup[0].mp3");
   EXPECT_FALSE(present);
   // The same track asked again keeps its own file.
-  EXPECT_EQ(TargetPathFor(first, u".mp3", out_ + kSep, *files_, present, &claimed), taken);
+  EXPECT_EQ(TargetIn(out_ + kSep, first, present, &claimed), taken);
 }
 
 TEST_F(TargetPathTest, ASizeOfZeroInTheDatabaseIsComparedWithTheDeviceFilesSize) {
   Put(out_ + kSep + u"Song.mp3", 33);
   bool present = false;
-  EXPECT_EQ(
-      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_ + kSep, *files_, present, nullptr, 33),
-      out_ + kSep + u"Song.mp3");
+  EXPECT_EQ(TargetIn(out_ + kSep, MakeTrack(u"Song", 0), present, nullptr, 33),
+            out_ + kSep + u"Song.mp3");
   EXPECT_TRUE(present);
   present = false;
-  EXPECT_EQ(
-      TargetPathFor(MakeTrack(u"Song", 0), u".mp3", out_ + kSep, *files_, present, nullptr, 34),
-      out_ + kSep + u"Song[0].mp3");
+  EXPECT_EQ(TargetIn(out_ + kSep, MakeTrack(u"Song", 0), present, nullptr, 34),
+            out_ + kSep + u"Song[0].mp3");
   EXPECT_FALSE(present);
 }
 
