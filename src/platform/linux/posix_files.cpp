@@ -114,8 +114,9 @@ void NoteInProgress(const std::filesystem::path& temporary) {
   inProgressSet.store(true);
 }
 
-// Unnamed files are linked into place through their /proc entry where the kernel will not link
-// them by their descriptor (before 6.10, without special rights): /proc is needed either way.
+// Unnamed files are linked into place by their descriptor, or through their /proc entry where
+// the kernel refuses that (older kernels, to a process without special rights). Which one works is
+// known only at the first link, so /proc must be there.
 bool UnnamedFilesCanBeLinked() {
   static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
   return linkable;
@@ -144,12 +145,19 @@ bool NoUnnamedFilesHere(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
+// The permissions that make a file of `mode` one its owner can read and write; none when it is
+// one already, as changing them anyway costs a metadata write per file.
+std::optional<mode_t> OwnerReadWritable(mode_t mode) {
+  constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+  if ((mode & kOwnerReadWrite) == kOwnerReadWrite) return std::nullopt;
+  return (mode | kOwnerReadWrite) & 07777;
+}
+
 // A copy is an ordinary file that its owner can read and write, whatever the umask holds back.
 void MakeOwnerReadWritable(int fd) {
   struct stat status;
-  constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
-  if (::fstat(fd, &status) == 0 && (status.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
-    ::fchmod(fd, (status.st_mode | kOwnerReadWrite) & 07777);
+  if (::fstat(fd, &status) != 0) return;
+  if (const std::optional<mode_t> wanted = OwnerReadWritable(status.st_mode)) ::fchmod(fd, *wanted);
 }
 
 // The text of the target's folder: "." for a bare name. Read off the text, as for every file.
@@ -280,10 +288,8 @@ class PosixFiles : public Files {
   void SetNormalAttributes(const std::filesystem::path& path) override {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) return;
-    // Most earlier copies are writable already; changing their mode anyway would cost a metadata
-    // write per file, which a large export notices.
-    const mode_t wanted = status.st_mode | S_IRUSR | S_IWUSR;
-    if (wanted != status.st_mode) ::chmod(path.c_str(), wanted & 07777);
+    if (const std::optional<mode_t> wanted = OwnerReadWritable(status.st_mode))
+      ::chmod(path.c_str(), *wanted);
   }
 };
 
