@@ -93,18 +93,9 @@ std::optional<std::filesystem::path> FindBelowDrive(std::u16string_view path,
 
 namespace {
 
-bool IsNativeSeparator(std::filesystem::path::value_type unit) {
-  return unit == std::filesystem::path::preferred_separator || unit == '/';
-}
-
-// Where the last separator of a path's text stands; npos (so that what follows is all of it) when
-// there is none.
-std::size_t LastSeparator(const std::filesystem::path::string_type& native) {
-  for (std::size_t i = native.size(); i > 0; --i) {
-    if (IsNativeSeparator(native[i - 1])) return i - 1;
-  }
-  return std::filesystem::path::string_type::npos;
-}
+// The separators of a path's text: the system's own and '/', which Windows takes too.
+constexpr std::filesystem::path::value_type kNativeSeparators[] = {
+    std::filesystem::path::preferred_separator, '/', 0};
 
 // Whether `resolved`, a path without links, lies below the resolved drive root.
 bool Inside(const std::filesystem::path& drive, const std::filesystem::path& resolved) {
@@ -184,7 +175,8 @@ std::optional<std::filesystem::path> TrackFileLocator::Locate(const Track& track
   // The file itself is no link, so it is where its folder resolves to. The folder is looked up by
   // the text before the file's name, as an export asks for every file.
   const std::filesystem::path::string_type& native = found->native();
-  const std::size_t nameAt = LastSeparator(native) + 1;
+  // npos when there is no separator: the name is then all of the text.
+  const std::size_t nameAt = native.find_last_of(kNativeSeparators) + 1;
   const std::basic_string_view<std::filesystem::path::value_type> folder(native.data(), nameAt);
   auto resolved = folders_.find(folder);
   if (resolved == folders_.end()) {
@@ -195,7 +187,8 @@ std::optional<std::filesystem::path> TrackFileLocator::Locate(const Track& track
   }
   if (!resolved->second) return std::nullopt;
   std::filesystem::path::string_type file = resolved->second->native();
-  if (!file.empty() && !IsNativeSeparator(file.back()))
+  if (!file.empty() && file.back() != std::filesystem::path::preferred_separator &&
+      file.back() != '/')
     file += std::filesystem::path::preferred_separator;
   file.append(native, nameAt);
   return std::filesystem::path(std::move(file));
